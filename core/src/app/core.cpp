@@ -1,0 +1,45 @@
+#include "app/core.hpp"
+
+#include "app/app_commands.hpp"
+#include "common/logger.hpp"
+#include "platform/app_identity.hpp"
+#include "platform/error_reporting.hpp"
+
+namespace caravell {
+
+Core::Core(CoreOptions options) : options_(std::move(options)) {
+  if (!options_.window) options_.window = std::make_shared<NoWindow>();
+
+  // Error reporting and the logger come first, so everything after can report.
+  LogOptions log;
+  if (options_.logToFile) log.file = options_.paths.logFile();
+  logging::configure(log);
+  if (!options_.config.servers.errors.empty()) {
+    reporting_ = std::make_shared<ErrorReportingClient>(ErrorReportingOptions{
+        .address = options_.config.servers.errors,
+        .release = std::string(kAppVersion),
+        .environment = options_.config.buildMode,
+        .channel = options_.config.channel,
+    });
+    logging::setReportingSink(reporting_);
+  }
+
+  registerAppCommands(commands_, AppCommandDeps{
+                                     .config = options_.config,
+                                     .opener = options_.opener,
+                                     .window = options_.window,
+                                     .onFirstPageReady = options_.onFirstPageReady,
+                                 });
+  createLogger("app").info("core started", std::string(kAppVersion), options_.config.channel);
+}
+
+Core::~Core() {
+  logging::setReportingSink(nullptr);
+  logging::flush();
+}
+
+nlohmann::json Core::invoke(std::string_view command, const nlohmann::json& args) {
+  return commands_.invoke(command, args);
+}
+
+}  // namespace caravell

@@ -1,0 +1,52 @@
+#pragma once
+// The application core: owns the logger set-up, error reporting, the command
+// table and the event bus. The desktop host and serve are thin transports over it.
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_table.hpp"
+#include "app/event_bus.hpp"
+#include "platform/config.hpp"
+#include "platform/desktop.hpp"
+#include "platform/paths.hpp"
+
+namespace caravell {
+
+class ErrorReportingClient;
+
+struct CoreOptions {
+  AppConfig config;
+  AppPaths paths;
+  std::shared_ptr<Opener> opener;         // required
+  std::shared_ptr<WindowControl> window;  // defaults to NoWindow
+  bool logToFile = true;
+  // Called once, when the page says its first screen is up (start-up measurements, smoke tests).
+  std::function<void()> onFirstPageReady;
+};
+
+class Core {
+ public:
+  explicit Core(CoreOptions options);
+  ~Core();
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+
+  // Thread-safe; answers the envelope.
+  nlohmann::json invoke(std::string_view command, const nlohmann::json& args);
+
+  EventBus& events() { return events_; }
+  CommandTable& commands() { return commands_; }
+  const AppConfig& config() const { return options_.config; }
+  const AppPaths& paths() const { return options_.paths; }
+
+ private:
+  CoreOptions options_;
+  std::shared_ptr<ErrorReportingClient> reporting_;
+  EventBus events_;
+  CommandTable commands_;
+};
+
+}  // namespace caravell

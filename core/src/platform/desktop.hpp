@@ -1,0 +1,48 @@
+#pragma once
+// What the program that embeds the core offers of the desktop: opening addresses
+// in the system's programs, and the main window for the page's own title bar.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/result.hpp"
+
+namespace caravell {
+
+class Opener {
+ public:
+  virtual ~Opener() = default;
+  // Called with an address already checked against the allowed schemes.
+  virtual Result<> openUrl(const std::string& url) = 0;
+};
+
+struct WindowState {
+  bool desktop = false;  // false where no native window exists (serve)
+  bool maximized = false;
+  bool minimized = false;
+};
+
+class WindowControl {
+ public:
+  virtual ~WindowControl() = default;
+  virtual Result<> minimize() = 0;
+  virtual Result<> toggleMaximize() = 0;
+  virtual Result<> close() = 0;
+  virtual Result<> startDragging() = 0;
+  virtual WindowState state() = 0;
+};
+
+// For programs without a window: every window command is refused, the state says so.
+class NoWindow : public WindowControl {
+ public:
+  Result<> minimize() override { return refuse(); }
+  Result<> toggleMaximize() override { return refuse(); }
+  Result<> close() override { return refuse(); }
+  Result<> startDragging() override { return refuse(); }
+  WindowState state() override { return {}; }
+
+ private:
+  static Result<> refuse() { return err(FailureKind::Validation, "There is no desktop window in this mode"); }
+};
+
+}  // namespace caravell

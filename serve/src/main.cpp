@@ -1,0 +1,80 @@
+// caravell-serve --data-dir DIR --port N --token T [--servers URL] [--ui-dir DIR] [--quit-when-ready]
+// The core's command table for a browser on this machine.
+#include <pthread.h>
+
+#include <csignal>
+#include <iostream>
+
+#include "app/core.hpp"
+#include "platform/launch_options.hpp"
+#include "platform/random.hpp"
+#include "serve_server.hpp"
+
+namespace {
+
+// A browser page cannot be opened for it from here: the page is told and opens it itself.
+class EventOpener : public caravell::Opener {
+ public:
+  caravell::EventBus* bus = nullptr;
+  caravell::Result<> openUrl(const std::string& url) override {
+    bus->publish("opener.open", {{"url", url}});
+    return {};
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace caravell;
+  const auto parsed = parseLaunchOptions({argv + 1, argv + argc}, {.valueOptions = {"port", "token", "ui-dir"},
+                                                                   .flagOptions = {"quit-when-ready"}});
+  if (!parsed) {
+    std::cerr << "caravell-serve: " << parsed.error().message
+              << "\nusage: caravell-serve [--data-dir DIR] [--port N] [--token T] [--servers URL] [--ui-dir DIR]\n";
+    return 2;
+  }
+  const LaunchOptions& launch = *parsed;
+
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  auto opener = std::make_shared<EventOpener>();
+  const bool quitWhenReady = launch.flag("quit-when-ready");
+  Core core(CoreOptions{
+      .config = launch.config(),
+      .paths = launch.paths(),
+      .opener = opener,
+      .window = nullptr,
+      .logToFile = true,
+      .onFirstPageReady =
+          [quitWhenReady] {
+            std::cout << "READY" << std::endl;
+            if (quitWhenReady) kill(getpid(), SIGTERM);
+          },
+  });
+  opener->bus = &core.events();
+
+  serve::ServeOptions options;
+  options.token = launch.value("token").value_or(randomHex(24));
+  options.uiDir = launch.value("ui-dir").value_or(CARAVELL_UI_DIR);
+  try {
+    options.port = std::stoi(launch.value("port").value_or("0"));
+  } catch (const std::exception&) {
+    std::cerr << "caravell-serve: --port needs a number\n";
+    return 2;
+  }
+  serve::ServeServer server(core, options);
+  if (!server.start()) {
+    std::cerr << "caravell-serve: cannot listen on 127.0.0.1:" << options.port << "\n";
+    return 1;
+  }
+  std::cout << server.address() << std::endl;
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  server.stop();
+  return 0;
+}
