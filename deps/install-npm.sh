@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the npm packages of ui/ and e2e/ exactly as their lockfiles say,
+# only when a lockfile changed since the last install.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+for dir in ui e2e; do
+  project="$root/$dir"
+  [ -f "$project/package-lock.json" ] || continue
+  stamp="$project/node_modules/.package-lock.json"
+  if [ ! -f "$stamp" ] || [ "$project/package-lock.json" -nt "$stamp" ]; then
+    echo "deps: npm ci in $dir/"
+    (cd "$project" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+done
