@@ -7,6 +7,7 @@ namespace caravell::devstack {
 Devstack::Devstack(DevstackOptions options) : options_(std::move(options)) {
   if (options_.stateDir) std::filesystem::create_directories(*options_.stateDir);
   errors_.mount(server_);
+  accounts_.mount(server_);
   server_.Get("/health", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"ok":true})", "application/json");
   });

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include "core_server/account_server.hpp"
 #include "error_collector.hpp"
 
 namespace caravell::devstack {
@@ -34,11 +35,13 @@ class Devstack {
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
   int port() const { return port_; }
   ErrorCollector& errors() { return errors_; }
+  AccountServer& accounts() { return accounts_; }
 
  private:
   DevstackOptions options_;
   httplib::Server server_;
   ErrorCollector errors_;
+  AccountServer accounts_;
   int port_ = 0;
   std::thread thread_;
 };

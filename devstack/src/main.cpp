@@ -1,23 +1,37 @@
-// caravell-devstack --port N [--state-dir DIR]: the stand-in servers on loopback.
+// caravell-devstack --port N [--state-dir DIR] [--user NAME:PASSWORD]...: the stand-in servers on loopback.
 #include <pthread.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "devstack.hpp"
 
 int main(int argc, char** argv) {
   caravell::devstack::DevstackOptions options;
+  std::vector<caravell::devstack::AccountSpec> accounts;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
       options.port = std::atoi(argv[++i]);
     } else if (arg == "--state-dir" && i + 1 < argc) {
       options.stateDir = argv[++i];
+    } else if (arg == "--user" && i + 1 < argc) {
+      const std::string user = argv[++i];
+      const auto colon = user.find(':');
+      if (colon == std::string::npos || colon == 0 || colon + 1 == user.size()) {
+        std::cerr << "caravell-devstack: --user needs NAME:PASSWORD\n";
+        return 2;
+      }
+      caravell::devstack::AccountSpec spec;
+      spec.name = user.substr(0, colon);
+      spec.password = user.substr(colon + 1);
+      spec.email = spec.name + "@example.org";
+      accounts.push_back(spec);
     } else {
-      std::cerr << "usage: caravell-devstack [--port N] [--state-dir DIR]\n";
+      std::cerr << "usage: caravell-devstack [--port N] [--state-dir DIR] [--user NAME:PASSWORD]...\n";
       return 2;
     }
   }
@@ -29,6 +43,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   caravell::devstack::Devstack stack(options);
+  for (const auto& account : accounts) stack.accounts().addAccount(account);
   if (!stack.start()) {
     std::cerr << "caravell-devstack: cannot listen on port " << options.port << "\n";
     return 1;

@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
       .opener = opener,
       .window = nullptr,
       .logToFile = true,
+      // Standard output carries the address and READY lines that scripts read.
+      .consoleLogToStderr = true,
       .onFirstPageReady =
           [quitWhenReady] {
             std::cout << "READY" << std::endl;

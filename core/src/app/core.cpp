@@ -13,6 +13,7 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
   // Error reporting and the logger come first, so everything after can report.
   LogOptions log;
   if (options_.logToFile) log.file = options_.paths.logFile();
+  log.consoleToStderr = options_.consoleLogToStderr;
   logging::configure(log);
   if (!options_.config.servers.errors.empty()) {
     reporting_ = std::make_shared<ErrorReportingClient>(ErrorReportingOptions{

@@ -23,6 +23,7 @@ struct CoreOptions {
   std::shared_ptr<Opener> opener;         // required
   std::shared_ptr<WindowControl> window;  // defaults to NoWindow
   bool logToFile = true;
+  bool consoleLogToStderr = false;
   // Called once, when the page says its first screen is up (start-up measurements, smoke tests).
   std::function<void()> onFirstPageReady;
 };

@@ -41,7 +41,12 @@ spdlog::level::level_enum toSpd(LogLevel level) {
 std::shared_ptr<spdlog::logger> makeLogger(const LogOptions& options) {
   std::vector<spdlog::sink_ptr> sinks;
   if (options.console) {
-    auto console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
+    spdlog::sink_ptr console;
+    if (options.consoleToStderr) {
+      console = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    } else {
+      console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
+    }
     console->set_level(toSpd(options.consoleLevel));
     sinks.push_back(console);
   }

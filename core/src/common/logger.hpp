@@ -33,6 +33,8 @@ struct LogOptions {
   std::optional<std::filesystem::path> file;  // rotated at kLogFileMaxBytes, one old file kept
   bool console = true;
   LogLevel consoleLevel = LogLevel::Debug;
+  // Programs whose standard output is read by other programs log to standard error instead.
+  bool consoleToStderr = false;
 };
 
 inline constexpr std::size_t kLogFileMaxBytes = 40'000;

@@ -1,0 +1,12 @@
+import { invoke } from '../invoke';
+
+export interface AppInfo {
+  name: string;
+  version: string;
+  channel: string;
+}
+
+export const appInfo = () => invoke<AppInfo>('app.info');
+/** Tells the host that the first page is on screen; the startup benchmark waits for it. */
+export const appReady = () => invoke<null>('app.ready');
+export const openUrl = (url: string) => invoke<null>('app.openUrl', { url });

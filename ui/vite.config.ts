@@ -1,0 +1,47 @@
+/// <reference types="vitest/config" />
+import { fileURLToPath } from 'node:url';
+import path from 'node:path';
+import { defineConfig, type Plugin } from 'vite';
+import react from '@vitejs/plugin-react';
+
+const root = path.dirname(fileURLToPath(import.meta.url));
+
+// The host and caravell-serve pick the built files up from wherever the build put them.
+const outDir = process.env.CARAVELL_UI_OUT ? path.resolve(process.env.CARAVELL_UI_OUT) : path.join(root, 'dist');
+
+// The dev server injects an inline React refresh preamble that the strict policy would block.
+// Only `vite dev` loses the meta tag; the built index.html keeps it.
+function dropCspInDev(): Plugin {
+  return {
+    name: 'caravell:drop-csp-in-dev',
+    apply: 'serve',
+    transformIndexHtml(html) {
+      return html.replace(/<meta http-equiv="Content-Security-Policy"[^>]*>\s*/i, '');
+    },
+  };
+}
+
+export default defineConfig({
+  base: '/',
+  plugins: [react(), dropCspInDev()],
+  build: {
+    outDir,
+    emptyOutDir: true,
+    // Qt 6.4 WebEngine is Chromium 102.
+    target: 'chrome102',
+    cssTarget: 'chrome102',
+    // Chromium 102 has native modulepreload; no polyfill code at all.
+    modulePreload: { polyfill: false },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{ts,tsx}'],
+    setupFiles: ['src/test/setup.ts'],
+    restoreMocks: true,
+    unstubGlobals: true,
+  },
+  server: {
+    // `npm run dev` next to a running caravell-serve: CARAVELL_SERVE=http://127.0.0.1:PORT
+    proxy: process.env.CARAVELL_SERVE ? { '/api': { target: process.env.CARAVELL_SERVE } } : undefined,
+  },
+});
