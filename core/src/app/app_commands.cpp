@@ -33,6 +33,10 @@ void registerAppCommands(CommandTable& table, AppCommandDeps deps) {
     return nlohmann::json{{"name", kProductName}, {"version", kAppVersion}, {"channel", channel}};
   });
 
+  table.add("app.links", [links = deps.config.links](const nlohmann::json&) -> Result<nlohmann::json> {
+    return nlohmann::json{{"forgotPassword", links.forgotPassword}, {"register", links.registration}, {"help", links.help}};
+  });
+
   auto readyOnce = std::make_shared<std::atomic<bool>>(false);
   table.add("app.ready", [readyOnce, onReady = deps.onFirstPageReady](const nlohmann::json&) -> Result<nlohmann::json> {
     if (!readyOnce->exchange(true)) {

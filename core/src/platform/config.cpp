@@ -10,6 +10,8 @@ AppConfig buildTimeConfig() {
   config.buildMode = build_config::kBuildMode;
   config.convertApiKey = build_config::kConvertApiKey;
   config.updatePublicKey = build_config::kUpdatePublicKey;
+  const std::string web = build_config::kWebOrigin;
+  config.links = {web + "/passwort-vergessen", web + "/registrieren", web + "/hilfe"};
   if (!std::string(build_config::kServersOrigin).empty()) pointServersAt(config, build_config::kServersOrigin);
   if (!std::string(build_config::kErrorsUrl).empty()) config.servers.errors = build_config::kErrorsUrl;
   return config;

@@ -17,12 +17,20 @@ struct ServerAddresses {
   std::string errors;     // error reporting
 };
 
+// The maker's public web pages the program links to.
+struct WebLinks {
+  std::string forgotPassword;
+  std::string registration;
+  std::string help;
+};
+
 struct AppConfig {
   std::string channel;    // "stable", "beta" or "alpha"
   std::string buildMode;  // "production" or "development"
   ServerAddresses servers;
   std::string convertApiKey;
   std::string updatePublicKey;
+  WebLinks links;
 };
 
 AppConfig buildTimeConfig();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/app_commands.hpp"
 #include "app/core.hpp"
 #include "support/recording_sink.hpp"
 #include "support/temp_dir.hpp"
@@ -30,6 +31,13 @@ TEST_F(CoreTest, AppInfoNamesTheProduct) {
   const auto answer = core.invoke("app.info", nlohmann::json::object());
   EXPECT_EQ(answer, (nlohmann::json{{"ok", true},
                                     {"value", {{"name", "Caravell"}, {"version", "0.8.0"}, {"channel", "stable"}}}}));
+}
+
+TEST_F(CoreTest, WebLinksAreOpenableAddresses) {
+  const auto links = core.invoke("app.links", nlohmann::json::object())["value"];
+  for (const char* key : {"forgotPassword", "register", "help"}) {
+    EXPECT_TRUE(isOpenableUrl(links[key].get<std::string>())) << key;
+  }
 }
 
 TEST_F(CoreTest, UnknownCommandsAndBadArgumentsAreRefusedBeforeAnyHandler) {
