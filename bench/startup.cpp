@@ -15,6 +15,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/random.hpp"
@@ -32,6 +33,19 @@ struct Child {
   int out = -1;
   std::string buffer;
 
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  Child(Child&& other) noexcept { *this = std::move(other); }
+  Child& operator=(Child&& other) noexcept {
+    if (this != &other) {
+      stop();
+      pid = std::exchange(other.pid, -1);
+      out = std::exchange(other.out, -1);
+      buffer = std::move(other.buffer);
+    }
+    return *this;
+  }
   ~Child() { stop(); }
   void stop() {
     if (pid > 0) {

@@ -21,7 +21,7 @@ packages=(
   libical-dev libhowardhinnant-date-dev libargon2-dev libcrypt-dev libicu-dev
   tzdata
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev qpdf
   xvfb xauth x11-utils imagemagick chromium
   fonts-noto-color-emoji fonts-dejavu-core
 )

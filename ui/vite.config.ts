@@ -37,6 +37,8 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
+    // Local days and daylight saving as the practice sees them.
+    env: { TZ: 'Europe/Vienna' },
     restoreMocks: true,
     unstubGlobals: true,
   },

@@ -8,9 +8,14 @@ export type Language = (typeof LANGUAGES)[number];
 
 const STORAGE_KEY = 'caravell.language';
 
+// Keys are snake_case ("auth.signing_in"), so "_" cannot mark a context variant. Region
+// variants are written "key__AT" / "key__DE" and picked with t(key, { context }).
+const CONTEXT_SEPARATOR = '__';
+
 declare module 'i18next' {
   interface CustomTypeOptions {
     resources: { translation: typeof de };
+    contextSeparator: '__';
   }
 }
 
@@ -36,6 +41,7 @@ export function initI18n(language: Language = storedLanguage()): typeof i18n {
       fallbackLng: 'en',
       supportedLngs: [...LANGUAGES],
       interpolation: { escapeValue: false }, // React escapes
+      contextSeparator: CONTEXT_SEPARATOR,
       initAsync: false,
     });
     i18n.on('languageChanged', (lng) => {

@@ -27,6 +27,11 @@ export function invoke<T>(command: string, args?: object): Promise<T> {
   return transport.invoke(command, args ?? {}) as Promise<T>;
 }
 
+/** Which transport is installed: "desktop" inside the Qt window, "browser" under caravell-serve. */
+export function transportKind(): Transport['kind'] | null {
+  return transport?.kind ?? null;
+}
+
 /** Receives every event of the core until the returned function is called. */
 export function subscribe(handler: EventHandler): () => void {
   handlers.add(handler);

@@ -1,6 +1,9 @@
 import { create } from 'zustand';
 import { appInfo, appReady, type AppInfo } from '../../core/app/commands';
 import { CommandError } from '../../core/invoke';
+import { createLogger } from '../../core/logging/logger';
+
+const log = createLogger('app-info');
 
 type Status = 'idle' | 'loading' | 'loaded' | 'failed';
 
@@ -9,14 +12,11 @@ interface AppInfoState {
   info: AppInfo | null;
   /** The failure's kind, to tell a refused token from everything else. */
   failure: string | null;
-  readySent: boolean;
   load(): Promise<void>;
-  /** Called once the info is on screen; sends app.ready only the first time. */
-  shown(): void;
   reset(): void;
 }
 
-const initial = { status: 'idle' as Status, info: null, failure: null, readySent: false };
+const initial = { status: 'idle' as Status, info: null, failure: null };
 
 export const useAppInfoStore = create<AppInfoState>()((set, get) => ({
   ...initial,
@@ -27,16 +27,24 @@ export const useAppInfoStore = create<AppInfoState>()((set, get) => ({
       const info = await appInfo();
       set({ status: 'loaded', info });
     } catch (e) {
-      console.error('caravell: app.info failed', e);
+      log.error('app.info failed', e);
       set({ status: 'failed', info: null, failure: e instanceof CommandError ? e.kind : 'Unknown' });
     }
-  },
-  shown() {
-    if (get().readySent) return;
-    set({ readySent: true });
-    appReady().catch((e: unknown) => console.error('caravell: app.ready failed', e));
   },
   reset() {
     set(initial);
   },
 }));
+
+let readySent = false;
+
+/** Sends app.ready once per page load, when the first real screen is up. */
+export function markFirstScreenShown(): void {
+  if (readySent) return;
+  readySent = true;
+  appReady().catch((e: unknown) => log.error('app.ready failed', e));
+}
+
+export function resetFirstScreen(): void {
+  readySent = false;
+}

@@ -1,0 +1,72 @@
+#include "desktop_services.hpp"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWindow>
+
+#include "common/logger.hpp"
+#include "gui_thread.hpp"
+
+namespace caravell::host {
+namespace {
+
+Result<> noWindow() { return err(FailureKind::Validation, "The main window is gone"); }
+
+}  // namespace
+
+Result<> DesktopOpener::openUrl(const std::string& url) {
+  return onGuiThread([&]() -> Result<> {
+    const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    if (address.isValid() && QDesktopServices::openUrl(address)) return {};
+    // Usually no program for the scheme is set up on this machine: not ours to report.
+    auto failure = makeFailure(FailureKind::Unexpected, "No program could open the address", "OPEN_URL_FAILED");
+    failure.expected = true;
+    createLogger("app_lib").warn("could not open an address of scheme", address.scheme().toStdString());
+    return err(failure);
+  });
+}
+
+Result<> DesktopWindow::minimize() {
+  return onGuiThread([&]() -> Result<> {
+    if (!window_) return noWindow();
+    window_->showMinimized();
+    return {};
+  });
+}
+
+Result<> DesktopWindow::toggleMaximize() {
+  return onGuiThread([&]() -> Result<> {
+    if (!window_) return noWindow();
+    if (window_->isMaximized()) window_->showNormal();
+    else window_->showMaximized();
+    return {};
+  });
+}
+
+Result<> DesktopWindow::close() {
+  return onGuiThread([&]() -> Result<> {
+    if (!window_) return noWindow();
+    window_->close();
+    return {};
+  });
+}
+
+Result<> DesktopWindow::startDragging() {
+  return onGuiThread([&]() -> Result<> {
+    if (!window_ || !window_->windowHandle()) return noWindow();
+    if (!window_->windowHandle()->startSystemMove()) {
+      return err(makeFailure(FailureKind::Validation, "The window system cannot move this window",
+                             "WINDOW_MOVE_UNSUPPORTED"));
+    }
+    return {};
+  });
+}
+
+WindowState DesktopWindow::state() {
+  return onGuiThread([&]() -> WindowState {
+    if (!window_) return {};
+    return {.desktop = true, .maximized = window_->isMaximized(), .minimized = window_->isMinimized()};
+  });
+}
+
+}  // namespace caravell::host

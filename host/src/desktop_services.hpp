@@ -1,0 +1,31 @@
+#pragma once
+// What the core may ask of the desktop: open an address in the system's
+// programs, and work the frameless main window for the page's title bar.
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/desktop.hpp"
+
+namespace caravell::host {
+
+class DesktopOpener : public Opener {
+ public:
+  Result<> openUrl(const std::string& url) override;
+};
+
+class DesktopWindow : public WindowControl {
+ public:
+  // Set once on the GUI thread before the page loads.
+  void attach(QWidget* window) { window_ = window; }
+
+  Result<> minimize() override;
+  Result<> toggleMaximize() override;
+  Result<> close() override;
+  Result<> startDragging() override;
+  WindowState state() override;
+
+ private:
+  QPointer<QWidget> window_;  // read on the GUI thread only
+};
+
+}  // namespace caravell::host

@@ -1,0 +1,48 @@
+import type { JSX } from 'react';
+import {
+  BillingIcon,
+  CalendarIcon,
+  DashboardIcon,
+  FinanceIcon,
+  ProfilesIcon,
+  SessionsIcon,
+  SettingsIcon,
+  SupervisionsIcon,
+} from './icons';
+
+export type AreaKey =
+  | 'dashboard'
+  | 'profiles'
+  | 'sessions'
+  | 'supervisions'
+  | 'calendar'
+  | 'transactions'
+  | 'finance'
+  | 'settings';
+
+export interface Area {
+  key: AreaKey;
+  path: string;
+  labelKey: `nav.${AreaKey}`;
+  Icon: (props: { className?: string }) => JSX.Element;
+}
+
+const area = (key: AreaKey, Icon: Area['Icon']): Area => ({ key, path: `/${key}`, labelKey: `nav.${key}`, Icon });
+
+/** The working areas in navigation order; settings sits apart at the bottom. */
+export const MAIN_AREAS: readonly Area[] = [
+  area('dashboard', DashboardIcon),
+  area('profiles', ProfilesIcon),
+  area('sessions', SessionsIcon),
+  area('supervisions', SupervisionsIcon),
+  area('calendar', CalendarIcon),
+  area('transactions', BillingIcon),
+  area('finance', FinanceIcon),
+];
+
+export const SETTINGS_AREA: Area = area('settings', SettingsIcon);
+
+/** "/profiles/42" belongs to "/profiles"; "/profilesX" does not. */
+export function isActivePath(pathname: string, target: string): boolean {
+  return pathname === target || pathname.startsWith(`${target}/`);
+}

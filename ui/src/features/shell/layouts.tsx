@@ -1,0 +1,69 @@
+import { useEffect } from 'react';
+import { Navigate, Outlet } from 'react-router';
+import { isMobileShell } from '../../core/platform';
+import { LegacyDataNotice } from '../auth/LegacyDataNotice';
+import { isAuthenticatedStatus, selectIsAuthenticated, useAuthStore } from '../auth/authStore';
+import { startCatalogBootstrap } from '../services/bootstrapCatalogs';
+import { markFirstScreenShown } from './appInfoStore';
+import { MAIN_CONTENT_ID } from './focusZones';
+import { NavigationSidebar } from './NavigationSidebar';
+import { AppTitleBar, PlainTitleBar } from './TitleBars';
+import { Toaster } from './toasts/Toaster';
+import './layouts.css';
+
+/** Every route: the page, and the toasts above it. */
+export function RootLayout() {
+  useEffect(() => {
+    markFirstScreenShown();
+  }, []);
+  return (
+    <>
+      <Outlet />
+      <Toaster />
+    </>
+  );
+}
+
+export function LoginLayout() {
+  const authenticated = useAuthStore(selectIsAuthenticated);
+  if (authenticated) return <Navigate to="/dashboard" replace />;
+  return (
+    <div className="login-layout">
+      <PlainTitleBar />
+      <main className="login-main">
+        <Outlet />
+      </main>
+    </div>
+  );
+}
+
+/** Work that belongs to a logged-in user and starts again when another one logs in. */
+function useSignedInUser(userId: string | null) {
+  useEffect(() => {
+    if (!userId) return;
+    startCatalogBootstrap(userId);
+  }, [userId]);
+}
+
+/** Everything after login: navigation, title bar, the page. Without a login, the login page. */
+export function AppLayout() {
+  const status = useAuthStore((s) => s.status);
+  const userId = useAuthStore((s) => s.user?.id ?? null);
+  // During logout the layout stays: its button shows the backup running.
+  const allowed = isAuthenticatedStatus(status) || (status === 'logging-out' && userId !== null);
+  useSignedInUser(allowed ? userId : null);
+
+  if (!allowed) return <Navigate to="/login" replace />;
+  return (
+    <div className="app-layout">
+      <NavigationSidebar />
+      <div className="app-column">
+        {!isMobileShell() && <AppTitleBar />}
+        <main id={MAIN_CONTENT_ID} className="app-main" tabIndex={-1}>
+          <Outlet />
+        </main>
+      </div>
+      <LegacyDataNotice />
+    </div>
+  );
+}

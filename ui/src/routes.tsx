@@ -1,0 +1,68 @@
+import { useTranslation } from 'react-i18next';
+import { Navigate, type RouteObject } from 'react-router';
+import { LoginPage } from './features/auth/LoginPage';
+import { SETTINGS_AREA, type AreaKey } from './features/shell/areas';
+import { ErrorPage } from './features/shell/ErrorPage';
+import { AppLayout, LoginLayout, RootLayout } from './features/shell/layouts';
+import { NotAvailablePage } from './features/shell/NotAvailablePage';
+import { SettingsLayout } from './features/settings/SettingsLayout';
+import { DEFAULT_SETTINGS_PAGE, SETTINGS_PAGES, type SettingsPage } from './features/settings/settingsPages';
+
+// Each area's screens replace these as their features land.
+function AreaNotAvailable({ area }: { area: AreaKey }) {
+  const { t } = useTranslation();
+  return <NotAvailablePage title={t(`nav.${area}`)} />;
+}
+
+function SettingsPageNotAvailable({ page }: { page: SettingsPage }) {
+  const { t } = useTranslation();
+  return <NotAvailablePage title={t(page.labelKey as 'settings.sidebar.personal')} />;
+}
+
+const area = (key: AreaKey) => <AreaNotAvailable area={key} />;
+
+/** Paths and their search keys (`tab`, `id`): see ROUTE_TABS in features/shell/routeTabs. */
+export const routes: RouteObject[] = [
+  {
+    element: <RootLayout />,
+    errorElement: <ErrorPage />,
+    children: [
+      { index: true, element: <Navigate to="/dashboard" replace /> },
+      { path: 'login', element: <LoginLayout />, children: [{ index: true, element: <LoginPage /> }] },
+      {
+        element: <AppLayout />,
+        children: [
+          { path: 'dashboard', element: area('dashboard') },
+          {
+            path: 'profiles',
+            children: [
+              { index: true, element: area('profiles') },
+              { path: ':profileId', element: area('profiles') },
+            ],
+          },
+          {
+            path: 'sessions',
+            children: [
+              { index: true, element: area('sessions') },
+              { path: ':sessionId', element: area('sessions') },
+            ],
+          },
+          { path: 'supervisions', element: area('supervisions') },
+          { path: 'calendar', element: area('calendar') },
+          { path: 'transactions', element: area('transactions') },
+          { path: 'finance', element: area('finance') },
+          {
+            path: SETTINGS_AREA.key,
+            element: <SettingsLayout />,
+            children: [
+              { index: true, element: <Navigate to={DEFAULT_SETTINGS_PAGE} replace /> },
+              ...SETTINGS_PAGES.map((page) => ({ path: page.slug, element: <SettingsPageNotAvailable page={page} /> })),
+              { path: '*', element: <Navigate to={`/settings/${DEFAULT_SETTINGS_PAGE}`} replace /> },
+            ],
+          },
+        ],
+      },
+      { path: '*', element: <Navigate to="/" replace /> },
+    ],
+  },
+];
