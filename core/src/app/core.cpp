@@ -2,6 +2,7 @@
 
 #include "app/app_commands.hpp"
 #include "common/logger.hpp"
+#include "db/database_client.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/error_reporting.hpp"
 
@@ -25,6 +26,10 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
     logging::setReportingSink(reporting_);
   }
 
+  // The log's user tag names whoever's database is open.
+  database_ = std::make_shared<db::DatabaseClient>(options_.paths.localDataDir);
+  logging::setUserProvider([database = database_] { return database->currentUsername(); });
+
   registerAppCommands(commands_, AppCommandDeps{
                                      .config = options_.config,
                                      .opener = options_.opener,
@@ -35,6 +40,8 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
 }
 
 Core::~Core() {
+  logging::setUserProvider(nullptr);
+  database_->closeDatabase();
   logging::setReportingSink(nullptr);
   logging::flush();
 }

@@ -16,6 +16,9 @@
 namespace caravell {
 
 class ErrorReportingClient;
+namespace db {
+class DatabaseClient;
+}
 
 struct CoreOptions {
   AppConfig config;
@@ -42,10 +45,12 @@ class Core {
   CommandTable& commands() { return commands_; }
   const AppConfig& config() const { return options_.config; }
   const AppPaths& paths() const { return options_.paths; }
+  db::DatabaseClient& database() { return *database_; }
 
  private:
   CoreOptions options_;
   std::shared_ptr<ErrorReportingClient> reporting_;
+  std::shared_ptr<db::DatabaseClient> database_;
   EventBus events_;
   CommandTable commands_;
 };

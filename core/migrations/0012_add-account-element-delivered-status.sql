@@ -1,0 +1,1 @@
+ALTER TABLE `account_elements` ADD `delivered_at` integer;

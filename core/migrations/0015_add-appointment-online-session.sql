@@ -1,0 +1,1 @@
+ALTER TABLE `calendar_appointments` ADD `is_online_session` integer DEFAULT false NOT NULL;
