@@ -36,6 +36,8 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
                                      .window = options_.window,
                                      .onFirstPageReady = options_.onFirstPageReady,
                                  });
+  // Feature commands: one register call per feature, each from the feature's own commands.cpp.
+
   createLogger("app").info("core started", std::string(kAppVersion), options_.config.channel);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/command_table.hpp"
 #include "app/event_bus.hpp"
+#include "app/session_context.hpp"
 #include "platform/config.hpp"
 #include "platform/desktop.hpp"
 #include "platform/paths.hpp"
@@ -46,11 +47,13 @@ class Core {
   const AppConfig& config() const { return options_.config; }
   const AppPaths& paths() const { return options_.paths; }
   db::DatabaseClient& database() { return *database_; }
+  SessionContext& session() { return session_; }
 
  private:
   CoreOptions options_;
   std::shared_ptr<ErrorReportingClient> reporting_;
   std::shared_ptr<db::DatabaseClient> database_;
+  SessionContext session_;
   EventBus events_;
   CommandTable commands_;
 };
