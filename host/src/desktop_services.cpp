@@ -1,6 +1,11 @@
 #include "desktop_services.hpp"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QUrl>
 #include <QWindow>
 
@@ -66,6 +71,22 @@ WindowState DesktopWindow::state() {
   return onGuiThread([&]() -> WindowState {
     if (!window_) return {};
     return {.desktop = true, .maximized = window_->isMaximized(), .minimized = window_->isMinimized()};
+  });
+}
+
+Result<std::optional<std::filesystem::path>> DesktopSaveDialog::askSavePath(const SaveDialogRequest& request) {
+  return onGuiThread([&]() -> Result<std::optional<std::filesystem::path>> {
+    QStringList filters;
+    for (const auto& filter : request.filters) {
+      QStringList patterns;
+      for (const auto& extension : filter.extensions) patterns << "*." + QString::fromStdString(extension);
+      filters << QString::fromStdString(filter.name) + " (" + patterns.join(' ') + ")";
+    }
+    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(QString::fromStdString(request.defaultName));
+    const QString chosen = QFileDialog::getSaveFileName(window_, QString(), start, filters.join(QStringLiteral(";;")));
+    if (chosen.isEmpty()) return std::optional<std::filesystem::path>();
+    return std::optional(std::filesystem::path(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()).toStdString()));
   });
 }
 

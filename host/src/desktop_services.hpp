@@ -28,4 +28,13 @@ class DesktopWindow : public WindowControl {
   QPointer<QWidget> window_;  // read on the GUI thread only
 };
 
+class DesktopSaveDialog : public SaveDialog {
+ public:
+  void attach(QWidget* window) { window_ = window; }
+  Result<std::optional<std::filesystem::path>> askSavePath(const SaveDialogRequest& request) override;
+
+ private:
+  QPointer<QWidget> window_;
+};
+
 }  // namespace caravell::host

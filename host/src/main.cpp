@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
   auto opener = std::make_shared<host::DesktopOpener>();
   auto windowControl = std::make_shared<host::DesktopWindow>();
   windowControl->attach(&window);
+  auto saveDialog = std::make_shared<host::DesktopSaveDialog>();
+  saveDialog->attach(&window);
 
   const bool quitWhenReady = launch.flag("quit-when-ready");
   const auto screenshot = launch.value("screenshot");
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
       .paths = paths,
       .opener = opener,
       .window = windowControl,
+      .saveDialog = saveDialog,
       .logToFile = true,
       // Runs on a worker thread.
       .onFirstPageReady =

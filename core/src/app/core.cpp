@@ -5,11 +5,13 @@
 #include "db/database_client.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/error_reporting.hpp"
+#include "platform/export_commands.hpp"
 
 namespace caravell {
 
 Core::Core(CoreOptions options) : options_(std::move(options)) {
   if (!options_.window) options_.window = std::make_shared<NoWindow>();
+  if (!options_.saveDialog) options_.saveDialog = std::make_shared<NoSaveDialog>();
 
   // Error reporting and the logger come first, so everything after can report.
   LogOptions log;
@@ -37,6 +39,7 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
                                      .onFirstPageReady = options_.onFirstPageReady,
                                  });
   // Feature commands: one register call per feature, each from the feature's own commands.cpp.
+  registerExportCommands(commands_, options_.saveDialog);
 
   createLogger("app").info("core started", std::string(kAppVersion), options_.config.channel);
 }

@@ -26,6 +26,7 @@ struct CoreOptions {
   AppPaths paths;
   std::shared_ptr<Opener> opener;         // required
   std::shared_ptr<WindowControl> window;  // defaults to NoWindow
+  std::shared_ptr<SaveDialog> saveDialog;  // defaults to NoSaveDialog
   bool logToFile = true;
   bool consoleLogToStderr = false;
   // Called once, when the page says its first screen is up (start-up measurements, smoke tests).

@@ -1,7 +1,11 @@
 #pragma once
 // What the program that embeds the core offers of the desktop: opening addresses
-// in the system's programs, and the main window for the page's own title bar.
+// in the system's programs, the main window for the page's own title bar, and
+// the native save dialog.
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +47,32 @@ class NoWindow : public WindowControl {
 
  private:
   static Result<> refuse() { return err(FailureKind::Validation, "There is no desktop window in this mode"); }
+};
+
+struct FileFilter {
+  std::string name;                     // e.g. "PDF"
+  std::vector<std::string> extensions;  // without the dot, e.g. {"pdf"}
+};
+
+struct SaveDialogRequest {
+  std::string defaultName;          // the file name offered
+  std::vector<FileFilter> filters;  // empty: any file
+};
+
+class SaveDialog {
+ public:
+  virtual ~SaveDialog() = default;
+  // Shows the system's save dialog and waits for it. The absolute path the
+  // user chose, or nothing when the dialog was cancelled.
+  virtual Result<std::optional<std::filesystem::path>> askSavePath(const SaveDialogRequest& request) = 0;
+};
+
+// For programs without a window: there is nobody to ask.
+class NoSaveDialog : public SaveDialog {
+ public:
+  Result<std::optional<std::filesystem::path>> askSavePath(const SaveDialogRequest&) override {
+    return err(FailureKind::Validation, "There is no desktop window in this mode");
+  }
 };
 
 }  // namespace caravell
