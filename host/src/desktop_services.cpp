@@ -11,6 +11,7 @@
 
 #include "common/logger.hpp"
 #include "gui_thread.hpp"
+#include "main_window.hpp"
 
 namespace caravell::host {
 namespace {
@@ -48,10 +49,12 @@ Result<> DesktopWindow::toggleMaximize() {
   });
 }
 
+void DesktopWindow::attach(MainWindow* window) { window_ = window; }
+
 Result<> DesktopWindow::close() {
   return onGuiThread([&]() -> Result<> {
     if (!window_) return noWindow();
-    window_->close();
+    window_->closeApproved();
     return {};
   });
 }

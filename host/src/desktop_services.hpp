@@ -13,10 +13,12 @@ class DesktopOpener : public Opener {
   Result<> openUrl(const std::string& url) override;
 };
 
+class MainWindow;
+
 class DesktopWindow : public WindowControl {
  public:
   // Set once on the GUI thread before the page loads.
-  void attach(QWidget* window) { window_ = window; }
+  void attach(MainWindow* window);
 
   Result<> minimize() override;
   Result<> toggleMaximize() override;
@@ -25,7 +27,7 @@ class DesktopWindow : public WindowControl {
   WindowState state() override;
 
  private:
-  QPointer<QWidget> window_;  // read on the GUI thread only
+  QPointer<MainWindow> window_;  // read on the GUI thread only
 };
 
 class DesktopSaveDialog : public SaveDialog {

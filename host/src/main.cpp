@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -31,6 +32,8 @@ constexpr int kUsageError = 2;
 constexpr int kNoDisplay = 3;
 // After the page says it is ready, its first frames still have to reach the screen.
 constexpr int kScreenshotSettleMs = 800;
+// How long a close from outside waits for the page to save and close by itself.
+constexpr int kPageCloseGraceMs = 5'000;
 
 QString qstring(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -148,10 +151,28 @@ int main(int argc, char** argv) {
     window.bringToFront();
     logger.info("Rejected duplicate app instance; focused existing main window");
   });
+  // A close from outside the page (window manager, Alt+F4, session end): the page saves
+  // and closes through window.close. A page that does not answer is not waited for long.
+  QObject::connect(&window, &host::MainWindow::closeRequested, &window, [&] {
+    const auto runsBefore = core.beforeClose().runCount();
+    core.events().publish("window.closeRequested");
+    QTimer::singleShot(kPageCloseGraceMs, &window, [&, runsBefore] {
+      if (core.beforeClose().runCount() != runsBefore) return;  // the page is closing
+      logger.warn("the page did not close the window; closing without it");
+      QThreadPool::globalInstance()->start([&] {
+        core.beforeClose().run(kBeforeCloseLimit);
+        QMetaObject::invokeMethod(&window, [&] { window.closeApproved(); }, Qt::QueuedConnection);
+      });
+    });
+  });
   host::StopSignals stopSignals;
+  // SIGTERM also comes at system shutdown: the core's work before close still runs, bounded.
   QObject::connect(&stopSignals, &host::StopSignals::stopRequested, &app, [&](int signal) {
     logger.info("stopping on signal", signal);
-    QApplication::quit();
+    QThreadPool::globalInstance()->start([&] {
+      core.beforeClose().run(kBeforeCloseLimit);
+      QMetaObject::invokeMethod(&app, [] { QApplication::quit(); }, Qt::QueuedConnection);
+    });
   });
 
   window.show();

@@ -1,5 +1,7 @@
 #include "main_window.hpp"
 
+#include <QCloseEvent>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -132,6 +134,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+void MainWindow::closeApproved() {
+  closeApproved_ = true;
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closeApproved_) {
+    event->accept();
+    return;
+  }
+  // The page saves what is pending and then asks the core to close (window.close).
+  event->ignore();
+  emit closeRequested();
 }
 
 }  // namespace caravell::host

@@ -25,9 +25,16 @@ class MainWindow : public QWidget {
   AppView* view() const { return view_; }
   // Restores, shows, raises and focuses the window (a second start asked for it).
   void bringToFront();
+  // Closes for good: the page has saved and the core has done its work before close.
+  void closeApproved();
+
+ signals:
+  // The window manager, Alt+F4 or the session asked to close; nothing has closed yet.
+  void closeRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   Qt::Edges edgesAt(const QPoint& globalPos) const;
@@ -35,6 +42,7 @@ class MainWindow : public QWidget {
 
   AppView* view_;
   bool resizeCursorShown_ = false;
+  bool closeApproved_ = false;
 };
 
 }  // namespace caravell::host

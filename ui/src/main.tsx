@@ -2,12 +2,14 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App, createRouter } from './App';
 import { forwardCoreDataReset } from './core/events/appEvents';
+import { followCloseRequests } from './core/events/pendingSaves';
 import { startTransport } from './core/invoke';
 import { installGlobalErrorHandlers } from './core/logging/globalErrorHandlers';
 import { logger, setLogUserSource } from './core/logging/logger';
 import { followAuthEvents, useAuthStore } from './features/auth/authStore';
 import { registerAppRouter } from './features/shell/appRouter';
 import { followBackupProgress } from './features/shell/backupProgress';
+import { closeWindow } from './features/shell/windowCommands';
 import { initI18n } from './i18n';
 import './styles/global.css';
 
@@ -19,6 +21,7 @@ try {
   forwardCoreDataReset();
   followAuthEvents();
   followBackupProgress();
+  followCloseRequests(closeWindow);
   initI18n();
   const router = createRouter();
   registerAppRouter(router);

@@ -59,7 +59,11 @@ void registerAppCommands(CommandTable& table, AppCommandDeps deps) {
   auto window = deps.window;
   table.add("window.minimize", [window](const nlohmann::json&) { return done(window->minimize()); });
   table.add("window.toggleMaximize", [window](const nlohmann::json&) { return done(window->toggleMaximize()); });
-  table.add("window.close", [window](const nlohmann::json&) { return done(window->close()); });
+  // The page has saved what it was editing; the core's own work (the automatic backup) runs before the window goes.
+  table.add("window.close", [window, &beforeClose = deps.beforeClose](const nlohmann::json&) {
+    beforeClose.run(kBeforeCloseLimit);
+    return done(window->close());
+  });
   table.add("window.startDragging", [window](const nlohmann::json&) { return done(window->startDragging()); });
   table.add("window.state", [window](const nlohmann::json&) -> Result<nlohmann::json> {
     const auto s = window->state();

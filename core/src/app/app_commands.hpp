@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/before_close.hpp"
 #include "app/command_table.hpp"
 #include "platform/config.hpp"
 #include "platform/desktop.hpp"
@@ -15,6 +16,7 @@ struct AppCommandDeps {
   std::shared_ptr<Opener> opener;
   std::shared_ptr<WindowControl> window;
   std::function<void()> onFirstPageReady;
+  BeforeCloseTasks& beforeClose;
 };
 
 void registerAppCommands(CommandTable& table, AppCommandDeps deps);

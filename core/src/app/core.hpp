@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/before_close.hpp"
 #include "app/command_table.hpp"
 #include "app/event_bus.hpp"
 #include "app/session_context.hpp"
@@ -16,6 +17,7 @@
 
 namespace caravell {
 
+class AuthModule;
 class ErrorReportingClient;
 namespace db {
 class DatabaseClient;
@@ -49,14 +51,21 @@ class Core {
   const AppPaths& paths() const { return options_.paths; }
   db::DatabaseClient& database() { return *database_; }
   SessionContext& session() { return session_; }
+  // Login, the account-server client, the file key and the typed credentials.
+  AuthModule& auth() { return *auth_; }
+  // Runs before the window closes, however it is closed.
+  BeforeCloseTasks& beforeClose() { return beforeClose_; }
 
  private:
   CoreOptions options_;
   std::shared_ptr<ErrorReportingClient> reporting_;
   std::shared_ptr<db::DatabaseClient> database_;
   SessionContext session_;
+  BeforeCloseTasks beforeClose_;
   EventBus events_;
   CommandTable commands_;
+  // Last: goes first, while the database and the event bus still stand.
+  std::unique_ptr<AuthModule> auth_;
 };
 
 }  // namespace caravell

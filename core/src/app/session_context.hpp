@@ -31,6 +31,15 @@ class SessionContext {
     ++generation_;
   }
 
+  // A changed record of the user already logged in (a new country, say): same
+  // login, same generation. Answers false when that user is no longer logged in.
+  bool updateUser(SessionUser user) {
+    std::lock_guard lock(mutex_);
+    if (!user_ || user_->id != user.id) return false;
+    user_ = std::move(user);
+    return true;
+  }
+
   std::optional<SessionUser> user() const {
     std::lock_guard lock(mutex_);
     return user_;

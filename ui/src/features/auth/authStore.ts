@@ -1,4 +1,5 @@
 import { create } from 'zustand';
+import { flushPendingSaves } from '../../core/events/pendingSaves';
 import { CommandError, subscribe } from '../../core/invoke';
 import { createLogger } from '../../core/logging/logger';
 import * as commands from './authCommands';
@@ -89,6 +90,8 @@ export const useAuthStore = create<AuthStore>()((set, get) => ({
     if (before === 'logging-out') return;
     set({ status: 'logging-out' });
     try {
+      // What the user typed last is saved into this user's data before it closes.
+      await flushPendingSaves();
       get().apply(await commands.logout(args));
     } catch (e) {
       log.error('logout failed', e);

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { flushPendingSaves } from '../../core/events/pendingSaves';
 import { useTranslation } from 'react-i18next';
 import i18n from 'i18next';
 import { createLogger } from '../../core/logging/logger';
@@ -48,11 +49,13 @@ export function WindowControls() {
       useBackupProgressStore.getState().clear();
       setClosing(true);
     }
-    closeWindow().catch((e: unknown) => {
-      log.error('window.close failed', e);
-      setClosing(false);
-      snackbar.error(t('shell.close_failed'));
-    });
+    flushPendingSaves()
+      .then(closeWindow)
+      .catch((e: unknown) => {
+        log.error('window.close failed', e);
+        setClosing(false);
+        snackbar.error(t('shell.close_failed'));
+      });
   }
 
   const closeTitle = closing ? (stepText(progress) ?? t('backups.exporting')) : t('shell.close');
