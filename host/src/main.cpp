@@ -14,6 +14,7 @@
 #include "app/core.hpp"
 #include "app_page.hpp"
 #include "bridge.hpp"
+#include "call_window.hpp"
 #include "common/logger.hpp"
 #include "desktop_services.hpp"
 #include "main_window.hpp"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
       .opener = opener,
       .window = windowControl,
       .saveDialog = saveDialog,
+      .callWindow = std::make_shared<host::HostCallWindow>(launch.config().makerDomain),
       .logToFile = true,
       // Runs on a worker thread.
       .onFirstPageReady =

@@ -11,13 +11,13 @@
 #include "app/command_table.hpp"
 #include "app/event_bus.hpp"
 #include "app/session_context.hpp"
+#include "platform/call_window.hpp"
 #include "platform/config.hpp"
 #include "platform/desktop.hpp"
 #include "platform/paths.hpp"
 
 namespace caravell {
 
-class AuthModule;
 class ErrorReportingClient;
 namespace db {
 class DatabaseClient;
@@ -29,6 +29,7 @@ struct CoreOptions {
   std::shared_ptr<Opener> opener;         // required
   std::shared_ptr<WindowControl> window;  // defaults to NoWindow
   std::shared_ptr<SaveDialog> saveDialog;  // defaults to NoSaveDialog
+  std::shared_ptr<CallWindow> callWindow;  // nothing where no window can be opened
   bool logToFile = true;
   bool consoleLogToStderr = false;
   // Called once, when the page says its first screen is up (start-up measurements, smoke tests).
@@ -51,8 +52,6 @@ class Core {
   const AppPaths& paths() const { return options_.paths; }
   db::DatabaseClient& database() { return *database_; }
   SessionContext& session() { return session_; }
-  // Login, the account-server client, the file key and the typed credentials.
-  AuthModule& auth() { return *auth_; }
   // Runs before the window closes, however it is closed.
   BeforeCloseTasks& beforeClose() { return beforeClose_; }
 
@@ -64,8 +63,6 @@ class Core {
   BeforeCloseTasks beforeClose_;
   EventBus events_;
   CommandTable commands_;
-  // Last: goes first, while the database and the event bus still stand.
-  std::unique_ptr<AuthModule> auth_;
 };
 
 }  // namespace caravell

@@ -11,6 +11,7 @@ AppConfig buildTimeConfig() {
   config.convertApiKey = build_config::kConvertApiKey;
   config.updatePublicKey = build_config::kUpdatePublicKey;
   const std::string web = build_config::kWebOrigin;
+  config.makerDomain = build_config::kMakerDomain;
   config.links = {web + "/passwort-vergessen", web + "/registrieren", web + "/hilfe"};
   if (!std::string(build_config::kServersOrigin).empty()) pointServersAt(config, build_config::kServersOrigin);
   if (!std::string(build_config::kErrorsUrl).empty()) config.servers.errors = build_config::kErrorsUrl;

@@ -31,6 +31,7 @@ struct AppConfig {
   std::string convertApiKey;
   std::string updatePublicKey;
   WebLinks links;
+  std::string makerDomain;  // the only domain the video-call window may show
 };
 
 AppConfig buildTimeConfig();
