@@ -25,11 +25,11 @@ int main(int argc, char** argv) {
         std::cerr << "caravell-devstack: --user needs NAME:PASSWORD\n";
         return 2;
       }
-      caravell::devstack::AccountSpec spec;
-      spec.name = user.substr(0, colon);
-      spec.password = user.substr(colon + 1);
-      spec.email = spec.name + "@example.org";
-      accounts.push_back(spec);
+      caravell::devstack::AccountSpec details;
+      details.name = user.substr(0, colon);
+      details.password = user.substr(colon + 1);
+      details.email = details.name + "@example.org";
+      accounts.push_back(details);
     } else {
       std::cerr << "usage: caravell-devstack [--port N] [--state-dir DIR] [--user NAME:PASSWORD]...\n";
       return 2;

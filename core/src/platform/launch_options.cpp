@@ -25,7 +25,7 @@ AppConfig LaunchOptions::config() const {
   return config;
 }
 
-Result<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, const LaunchOptionSpec& spec) {
+Result<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, const LaunchOptionSpec& known) {
   LaunchOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -36,9 +36,9 @@ Result<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, c
       inlineValue = name.substr(eq + 1);
       name.resize(eq);
     }
-    const bool takesValue = name == "data-dir" || name == "servers" || spec.valueOptions.contains(name);
+    const bool takesValue = name == "data-dir" || name == "servers" || known.valueOptions.contains(name);
     if (!takesValue) {
-      if (!spec.flagOptions.contains(name) || inlineValue) return err(FailureKind::Validation, "Unknown option: --" + name);
+      if (!known.flagOptions.contains(name) || inlineValue) return err(FailureKind::Validation, "Unknown option: --" + name);
       options.flags.insert(name);
       continue;
     }

@@ -32,6 +32,6 @@ struct LaunchOptionSpec {
   std::set<std::string> flagOptions;
 };
 
-Result<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, const LaunchOptionSpec& spec);
+Result<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, const LaunchOptionSpec& known);
 
 }  // namespace caravell

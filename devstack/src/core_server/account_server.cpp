@@ -78,16 +78,16 @@ std::optional<AccountSpec> AccountSpec::fromJson(const json& body) {
       !body["password"].is_string() || body["name"].get<std::string>().empty()) {
     return std::nullopt;
   }
-  AccountSpec spec;
-  spec.name = body["name"];
-  spec.password = body["password"];
-  spec.email = body.value("email", spec.name + "@example.org");
-  if (body.contains("fullName") && body["fullName"].is_string()) spec.fullName = body["fullName"];
-  if (body.contains("country") && body["country"].is_string()) spec.country = body["country"];
-  if (body.contains("releaseChannel") && body["releaseChannel"].is_string()) spec.releaseChannel = body["releaseChannel"];
-  spec.emailConfirmed = body.value("emailConfirmed", true);
-  spec.hasLegacyHistory = body.value("hasLegacyHistory", false);
-  return spec;
+  AccountSpec details;
+  details.name = body["name"];
+  details.password = body["password"];
+  details.email = body.value("email", details.name + "@example.org");
+  if (body.contains("fullName") && body["fullName"].is_string()) details.fullName = body["fullName"];
+  if (body.contains("country") && body["country"].is_string()) details.country = body["country"];
+  if (body.contains("releaseChannel") && body["releaseChannel"].is_string()) details.releaseChannel = body["releaseChannel"];
+  details.emailConfirmed = body.value("emailConfirmed", true);
+  details.hasLegacyHistory = body.value("hasLegacyHistory", false);
+  return details;
 }
 
 AccountFaults AccountFaults::fromJson(const json& body) {
@@ -123,12 +123,12 @@ std::string AccountServer::surrogateFor(const std::string& name) {
   return surrogate;
 }
 
-std::string AccountServer::addAccount(const AccountSpec& spec) {
+std::string AccountServer::addAccount(const AccountSpec& details) {
   std::lock_guard lock(mutex_);
-  Account account{spec, "usr_" + hex(sha256("id:" + spec.name)).substr(0, 20), hashPassword(spec.password), 0};
-  account.spec.password.clear();
+  Account account{details, "usr_" + hex(sha256("id:" + details.name)).substr(0, 20), hashPassword(details.password), 0};
+  account.details.password.clear();
   const std::string id = account.id;
-  accounts_[spec.name] = std::move(account);
+  accounts_[details.name] = std::move(account);
   return id;
 }
 
@@ -153,9 +153,9 @@ void AccountServer::mount(httplib::Server& server) {
 
   // Control endpoints for tests and ./run.
   server.Post("/__devstack/core/accounts", [this](const httplib::Request& req, httplib::Response& res) {
-    const auto spec = AccountSpec::fromJson(json::parse(req.body, nullptr, false));
-    if (!spec) return answer(res, 400, {{"error", "name and password are required"}});
-    answer(res, 200, {{"id", addAccount(*spec)}});
+    const auto details = AccountSpec::fromJson(json::parse(req.body, nullptr, false));
+    if (!details) return answer(res, 400, {{"error", "name and password are required"}});
+    answer(res, 200, {{"id", addAccount(*details)}});
   });
   server.Put("/__devstack/core/faults", [this](const httplib::Request& req, httplib::Response& res) {
     setFaults(AccountFaults::fromJson(json::parse(req.body, nullptr, false)));
@@ -190,11 +190,11 @@ bool AccountServer::applyFaults(httplib::Response& res) {
 }
 
 json AccountServer::migrationStatus(const Account& account) const {
-  return {{"hasLegacyHistory", account.spec.hasLegacyHistory}, {"migratedAt", nullptr}, {"invitedAt", nullptr}};
+  return {{"hasLegacyHistory", account.details.hasLegacyHistory}, {"migratedAt", nullptr}, {"invitedAt", nullptr}};
 }
 
 json AccountServer::userJson(const Account& account) const {
-  const auto& s = account.spec;
+  const auto& s = account.details;
   const auto orNull = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
   return {{"id", account.id},
           {"mail", s.email},
@@ -210,14 +210,14 @@ json AccountServer::userJson(const Account& account) const {
 
 std::string AccountServer::issueAccessToken(const Account& account) {
   const long long now = nowSeconds();
-  return signJwt({{"sub", account.id}, {"name", account.spec.name}, {"iat", now},
+  return signJwt({{"sub", account.id}, {"name", account.details.name}, {"iat", now},
                   {"exp", now + faults_.accessTokenTtlSeconds}, {"jti", randomToken().substr(0, 16)}},
                  secret_);
 }
 
 std::string AccountServer::issueRefreshToken(const Account& account) {
   std::string token = randomToken();
-  refreshTokens_[token] = account.spec.name;
+  refreshTokens_[token] = account.details.name;
   return token;
 }
 
@@ -256,14 +256,14 @@ void AccountServer::login(const httplib::Request& req, httplib::Response& res) {
     return fail(res, 401, "AUTHENTICATION_ERROR", "Invalid credentials");
   }
   Account& account = it->second;
-  if (!account.spec.emailConfirmed) return fail(res, 401, "AUTHENTICATION_ERROR", "Email not confirmed");
+  if (!account.details.emailConfirmed) return fail(res, 401, "AUTHENTICATION_ERROR", "Email not confirmed");
   ++account.nrLogins;
   json data = {{"user", userJson(account)},
                {"accessToken", issueAccessToken(account)},
                {"refreshToken", issueRefreshToken(account)},
                {"migrationStatus", migrationStatus(account)}};
   if (!faults_.omitEncryption) {
-    data["encryption"] = {{"lockSalt", lockSaltFor(account.spec.name)}, {"surrogate", surrogateFor(account.spec.name)}};
+    data["encryption"] = {{"lockSalt", lockSaltFor(account.details.name)}, {"surrogate", surrogateFor(account.details.name)}};
   }
   answer(res, 200, {{"success", true}, {"data", data}});
 }
@@ -312,7 +312,7 @@ void AccountServer::logoutAll(const httplib::Request& req, httplib::Response& re
   std::lock_guard lock(mutex_);
   const Account* account = authenticate(req);
   if (!account) return fail(res, 401, "AUTHENTICATION_ERROR", "Not authenticated");
-  std::erase_if(refreshTokens_, [&](const auto& entry) { return entry.second == account->spec.name; });
+  std::erase_if(refreshTokens_, [&](const auto& entry) { return entry.second == account->details.name; });
   answer(res, 200, {{"success", true}});
 }
 
@@ -343,14 +343,14 @@ void AccountServer::patchMe(const httplib::Request& req, httplib::Response& res)
   if (!account) return fail(res, 401, "AUTHENTICATION_ERROR", "Not authenticated");
   if (!body.is_object()) return fail(res, 400, "VALIDATION_ERROR", "Body must be an object");
   if (body.contains("fullName")) {
-    account->spec.fullName = body["fullName"].is_string() ? std::optional(body["fullName"].get<std::string>()) : std::nullopt;
+    account->details.fullName = body["fullName"].is_string() ? std::optional(body["fullName"].get<std::string>()) : std::nullopt;
   }
   if (body.contains("country")) {
     const json& c = body["country"];
     if (!c.is_null() && !(c.is_string() && (c == "at" || c == "de"))) {
       return fail(res, 400, "VALIDATION_ERROR", "country must be \"at\", \"de\" or null");
     }
-    account->spec.country = c.is_null() ? std::nullopt : std::optional(c.get<std::string>());
+    account->details.country = c.is_null() ? std::nullopt : std::optional(c.get<std::string>());
   }
   maybeRotate(*account, res);
   json data = userJson(*account);

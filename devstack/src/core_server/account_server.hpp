@@ -45,7 +45,7 @@ class AccountServer {
   void mount(httplib::Server& server);
 
   // Creates or replaces the account; answers its id.
-  std::string addAccount(const AccountSpec& spec);
+  std::string addAccount(const AccountSpec& details);
   void setFaults(AccountFaults faults);
   // How often each endpoint ("login", "refresh", "logout", "logout-all", "me") was called.
   int calls(const std::string& endpoint) const;
@@ -55,7 +55,7 @@ class AccountServer {
 
  private:
   struct Account {
-    AccountSpec spec;
+    AccountSpec details;
     std::string id;
     std::string passwordHash;
     int nrLogins = 0;
