@@ -9,19 +9,42 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const START_LIMIT_MS = 20_000;
 
-/** Starts caravell-serve on a fresh data folder and a random port for the whole run. */
+/** The one account the stand-in account server knows (handed to the tests by the fixture). */
+const E2E_USER = { name: 'e2e-anna', password: 'e2e-geheim-123' };
+
+/**
+ * Starts caravell-devstack (the stand-in servers, with one account) and caravell-serve,
+ * pointed at it, on a fresh data folder and random ports for the whole run.
+ */
 export default async function globalSetup(): Promise<() => Promise<void>> {
   const binDir = path.resolve(process.env.CARAVELL_BIN_DIR ?? path.join(here, '..', 'build', 'bin'));
   const bin = path.join(binDir, 'caravell-serve');
-  if (!fs.existsSync(bin)) throw new Error(`${bin} does not exist: build it first or set CARAVELL_BIN_DIR`);
+  const devstackBin = path.join(binDir, 'caravell-devstack');
+  for (const file of [bin, devstackBin]) {
+    if (!fs.existsSync(file)) throw new Error(`${file} does not exist: build it first or set CARAVELL_BIN_DIR`);
+  }
+  fs.mkdirSync(path.join(here, 'logs'), { recursive: true });
+
+  const devstackLogPath = path.join(here, 'logs', 'caravell-devstack.log');
+  const devstackLog = fs.createWriteStream(devstackLogPath);
+  const devstack = spawn(devstackBin, ['--port', '0', '--user', `${E2E_USER.name}:${E2E_USER.password}`], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  devstack.stderr!.pipe(devstackLog);
+  let servers: URL;
+  try {
+    servers = await announcedAddress(devstack, devstackLog, /^(http:\/\/127\.0\.0\.1:\d+)$/);
+  } catch (e) {
+    await stop(devstack);
+    throw new Error(`caravell-devstack did not start: ${(e as Error).message} (log: ${devstackLogPath})`);
+  }
 
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'caravell-e2e-'));
   const token = randomBytes(24).toString('hex');
   const logPath = path.join(here, 'logs', 'caravell-serve.log');
-  fs.mkdirSync(path.dirname(logPath), { recursive: true });
   const log = fs.createWriteStream(logPath);
 
-  const args = ['--data-dir', dataDir, '--port', '0', '--token', token];
+  const args = ['--data-dir', dataDir, '--port', '0', '--token', token, '--servers', servers.origin];
   // Serve's built-in UI folder is the CMake build's; CARAVELL_UI_DIR points it at another build.
   if (process.env.CARAVELL_UI_DIR) args.push('--ui-dir', path.resolve(process.env.CARAVELL_UI_DIR));
   const serve = spawn(bin, args, {
@@ -31,64 +54,69 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
 
   let address: URL;
   try {
-    address = await addressLine(serve, log);
+    address = await announcedAddress(serve, log, /^(http:\/\/127\.0\.0\.1:\d+\/\?token=\S+)$/);
   } catch (e) {
-    await stop(serve);
+    await Promise.all([stop(serve), stop(devstack)]);
     fs.rmSync(dataDir, { recursive: true, force: true });
     throw new Error(`caravell-serve did not start: ${(e as Error).message} (log: ${logPath})`);
   }
   if (address.searchParams.get('token') !== token || address.hostname !== '127.0.0.1') {
-    await stop(serve);
+    await Promise.all([stop(serve), stop(devstack)]);
     throw new Error(`caravell-serve announced an unexpected address: ${address.href}`);
   }
 
   process.env.CARAVELL_E2E_ORIGIN = address.origin;
   process.env.CARAVELL_E2E_TOKEN = token;
+  process.env.CARAVELL_E2E_SERVERS = servers.origin;
+  process.env.CARAVELL_E2E_USER = E2E_USER.name;
+  process.env.CARAVELL_E2E_PASSWORD = E2E_USER.password;
 
   return async () => {
-    await stop(serve);
+    await Promise.all([stop(serve), stop(devstack)]);
     log.end();
+    devstackLog.end();
     fs.rmSync(dataDir, { recursive: true, force: true });
   };
 }
 
 /**
- * The address line `http://127.0.0.1:N/?token=T` tells where to go. It should be the first
- * stdout line; log lines before it are tolerated and, like everything after it, go to the log.
+ * The address line (serve: `http://127.0.0.1:N/?token=T`, devstack: `http://127.0.0.1:N`) tells
+ * where to go. It should be the first stdout line; log lines before it are tolerated and, like
+ * everything after it, go to the log.
  */
-function addressLine(serve: ChildProcess, log: fs.WriteStream): Promise<URL> {
+function announcedAddress(child: ChildProcess, log: fs.WriteStream, pattern: RegExp): Promise<URL> {
   return new Promise((resolve, reject) => {
-    const lines = readline.createInterface({ input: serve.stdout! });
+    const lines = readline.createInterface({ input: child.stdout! });
     let found = false;
     const timer = setTimeout(() => reject(new Error(`no address within ${START_LIMIT_MS / 1000} s`)), START_LIMIT_MS);
     lines.on('line', (line) => {
       log.write(`${line}\n`);
       if (found) return;
-      const match = /^(http:\/\/127\.0\.0\.1:\d+\/\?token=\S+)$/.exec(line.trim());
+      const match = pattern.exec(line.trim());
       if (!match) return;
       found = true;
       clearTimeout(timer);
       resolve(new URL(match[1]!));
     });
-    serve.once('error', (e) => {
+    child.once('error', (e) => {
       clearTimeout(timer);
       reject(e);
     });
-    serve.once('exit', (code, signal) => {
+    child.once('exit', (code, signal) => {
       clearTimeout(timer);
       reject(new Error(`exited early (code ${code}, signal ${signal})`));
     });
   });
 }
 
-function stop(serve: ChildProcess): Promise<void> {
-  if (serve.exitCode !== null || serve.signalCode !== null) return Promise.resolve();
+function stop(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => {
-    const kill = setTimeout(() => serve.kill('SIGKILL'), 5_000);
-    serve.once('exit', () => {
+    const kill = setTimeout(() => child.kill('SIGKILL'), 5_000);
+    child.once('exit', () => {
       clearTimeout(kill);
       resolve();
     });
-    serve.kill('SIGTERM');
+    child.kill('SIGTERM');
   });
 }

@@ -68,6 +68,8 @@ CREATE TABLE `bill_code_sequences` (
 --> statement-breakpoint
 CREATE INDEX `bill_code_sequences_format_active_idx` ON `bill_code_sequences` (`format_id`, `active`);
 --> statement-breakpoint
+CREATE UNIQUE INDEX `bill_code_sequences_format_year_direction_unique_idx` ON `bill_code_sequences` (`format_id`, `year`, `direction`);
+--> statement-breakpoint
 CREATE TABLE `profiles` (
 	`id` text PRIMARY KEY DEFAULT (lower(hex(randomblob(4))) || '-' || lower(hex(randomblob(2))) || '-4' || substr(lower(hex(randomblob(2))), 2) || '-' || substr('89ab', 1 + (random() & 3), 1) || substr(lower(hex(randomblob(2))), 2) || '-' || lower(hex(randomblob(6)))) NOT NULL,
 	`user_id` text NOT NULL,

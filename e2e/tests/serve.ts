@@ -5,6 +5,10 @@ export interface Serve {
   token: string;
   /** The address caravell-serve announces: the page takes the token from it. */
   startUrl: string;
+  /** The stand-in servers (caravell-devstack) serve is pointed at. */
+  servers: string;
+  /** The account the stand-in account server knows. */
+  account: { name: string; password: string };
 }
 
 export const test = base.extend<{ serve: Serve }>({
@@ -12,8 +16,13 @@ export const test = base.extend<{ serve: Serve }>({
   serve: async ({}, use) => {
     const origin = process.env.CARAVELL_E2E_ORIGIN;
     const token = process.env.CARAVELL_E2E_TOKEN;
-    if (!origin || !token) throw new Error('caravell-serve was not started by the global setup');
-    await use({ origin, token, startUrl: `${origin}/?token=${token}` });
+    const servers = process.env.CARAVELL_E2E_SERVERS;
+    const name = process.env.CARAVELL_E2E_USER;
+    const password = process.env.CARAVELL_E2E_PASSWORD;
+    if (!origin || !token || !servers || !name || !password) {
+      throw new Error('caravell-serve and caravell-devstack were not started by the global setup');
+    }
+    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, account: { name, password } });
   },
 });
 

@@ -50,11 +50,11 @@ describe('routes and guard', () => {
     const { router } = renderRoutes('/sessions/7');
     expect(await screen.findByRole('heading', { name: 'Sitzungen' })).toBeTruthy();
     expect(screen.getByText('Dieser Bereich ist noch nicht verfügbar.')).toBeTruthy();
-    await act(() => router.navigate('/settings/finance-categories'));
-    expect(screen.getByRole('heading', { level: 1, name: 'Finanzen' })).toBeTruthy();
+    await act(() => router.navigate('/settings/misc'));
+    expect(screen.getByRole('heading', { level: 1, name: 'Sonstiges' })).toBeTruthy();
     await userEvent.click(screen.getByRole('button', { name: 'English' }));
     expect(screen.getByText('This area is not available yet.')).toBeTruthy();
-    expect(screen.getByRole('heading', { level: 1, name: 'Finances' })).toBeTruthy();
+    expect(screen.getByRole('heading', { level: 1, name: 'Other' })).toBeTruthy();
   });
 
   it('losing the login while the app is shown goes to the login page', async () => {

@@ -5,8 +5,11 @@ import { SETTINGS_AREA, type AreaKey } from './features/shell/areas';
 import { ErrorPage } from './features/shell/ErrorPage';
 import { AppLayout, LoginLayout, RootLayout } from './features/shell/layouts';
 import { NotAvailablePage } from './features/shell/NotAvailablePage';
+import { ProfileDetailPage, ProfilesIndexPage } from './features/profiles/ProfileDetailPage';
+import { ProfilesLayout } from './features/profiles/ProfilesLayout';
 import { SettingsLayout } from './features/settings/SettingsLayout';
 import { DEFAULT_SETTINGS_PAGE, SETTINGS_PAGES, type SettingsPage } from './features/settings/settingsPages';
+import { SETTINGS_PAGE_ELEMENTS } from './features/settings/settingsPageElements';
 
 // Each area's screens replace these as their features land.
 function AreaNotAvailable({ area }: { area: AreaKey }) {
@@ -35,9 +38,10 @@ export const routes: RouteObject[] = [
           { path: 'dashboard', element: area('dashboard') },
           {
             path: 'profiles',
+            element: <ProfilesLayout />,
             children: [
-              { index: true, element: area('profiles') },
-              { path: ':profileId', element: area('profiles') },
+              { index: true, element: <ProfilesIndexPage /> },
+              { path: ':profileId', element: <ProfileDetailPage /> },
             ],
           },
           {
@@ -56,7 +60,10 @@ export const routes: RouteObject[] = [
             element: <SettingsLayout />,
             children: [
               { index: true, element: <Navigate to={DEFAULT_SETTINGS_PAGE} replace /> },
-              ...SETTINGS_PAGES.map((page) => ({ path: page.slug, element: <SettingsPageNotAvailable page={page} /> })),
+              ...SETTINGS_PAGES.map((page) => ({
+                path: page.slug,
+                element: SETTINGS_PAGE_ELEMENTS[page.slug] ?? <SettingsPageNotAvailable page={page} />,
+              })),
               { path: '*', element: <Navigate to={`/settings/${DEFAULT_SETTINGS_PAGE}`} replace /> },
             ],
           },

@@ -3,7 +3,15 @@
 #include "app/app_commands.hpp"
 #include "common/logger.hpp"
 #include "db/database_client.hpp"
+#include "features/auth/auth_module.hpp"
+#include "features/auth/commands.hpp"
+#include "features/billing/application/billing_use_cases.hpp"
+#include "features/billing/commands.hpp"
+#include "features/profiles/commands.hpp"
+#include "features/service_templates/commands.hpp"
+#include "features/services/commands.hpp"
 #include "platform/app_identity.hpp"
+#include "platform/call_window_commands.hpp"
 #include "platform/error_reporting.hpp"
 #include "platform/export_commands.hpp"
 
@@ -32,6 +40,13 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
   database_ = std::make_shared<db::DatabaseClient>(options_.paths.localDataDir);
   logging::setUserProvider([database = database_] { return database->currentUsername(); });
 
+  // Login opens the user's database; other features hook into it
+  // (`setEnsureBillingAccount` below, `setPreLogoutBackup` once backups exist).
+  AuthModuleOptions authOptions;
+  authOptions.rootDir = options_.paths.localDataDir;
+  authOptions.coreBaseUrl = options_.config.servers.core;
+  auth_ = std::make_unique<AuthModule>(std::move(authOptions), *database_, session_, events_);
+
   registerAppCommands(commands_, AppCommandDeps{
                                      .config = options_.config,
                                      .opener = options_.opener,
@@ -40,12 +55,40 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
                                      .beforeClose = beforeClose_,
                                  });
   // Feature commands: one register call per feature, each from the feature's own commands.cpp.
+  // Every login makes sure the user has a billing account to number bills from.
+  auth_->controller().setEnsureBillingAccount(
+      [database = database_](const std::string& userId, const std::string& country) {
+        return billing::ensureBillingAccount(*database, userId, country);
+      });
+  registerAuthCommands(commands_, auth_->controller());
+  registerBillingCommands(commands_,
+                          BillingCommandDeps{.database = *database_, .session = session_, .clock = systemClock()});
   registerExportCommands(commands_, options_.saveDialog);
+  registerCallWindowCommands(commands_, CallWindowCommandDeps{.window = options_.callWindow,
+                                                              .credentials = auth_->credentials(),
+                                                              .makerDomain = options_.config.makerDomain});
+  // The service dialog offers the billing account's VAT rates (the standard ones when it lists none).
+  auto billingRates = std::make_shared<billing::BillingUseCases>(*database_);
+  registerServicesCommands(
+      commands_,
+      ServicesCommandDeps{.database = *database_, .session = session_, .events = events_, .clock = systemClock(),
+                          .allowedVatPercentages = [billingRates](const std::string& userId) {
+                            return billingRates->allowedVatPercentages(userId);
+                          }});
+  registerServiceTemplatesCommands(commands_, ServiceTemplatesCommandDeps{.database = *database_, .session = session_,
+                                                                          .clock = systemClock()});
+  // Profile templates, the delete clean-up of documents and appointments, and diagnosis labels
+  // join through `profileSeams` as those features land.
+  auto profileSeams = std::make_shared<profiles::ProfileSeams>();
+  registerProfilesCommands(commands_, ProfilesCommandDeps{.database = *database_, .session = session_,
+                                                          .clock = systemClock(), .seams = profileSeams});
 
   createLogger("app").info("core started", std::string(kAppVersion), options_.config.channel);
 }
 
 Core::~Core() {
+  // Background login work ends before the database closes.
+  auth_.reset();
   logging::setUserProvider(nullptr);
   database_->closeDatabase();
   logging::setReportingSink(nullptr);

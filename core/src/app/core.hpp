@@ -18,6 +18,7 @@
 
 namespace caravell {
 
+class AuthModule;
 class ErrorReportingClient;
 namespace db {
 class DatabaseClient;
@@ -52,6 +53,8 @@ class Core {
   const AppPaths& paths() const { return options_.paths; }
   db::DatabaseClient& database() { return *database_; }
   SessionContext& session() { return session_; }
+  // Login, the account-server client, the file key and the typed credentials.
+  AuthModule& auth() { return *auth_; }
   // Runs before the window closes, however it is closed.
   BeforeCloseTasks& beforeClose() { return beforeClose_; }
 
@@ -63,6 +66,8 @@ class Core {
   BeforeCloseTasks beforeClose_;
   EventBus events_;
   CommandTable commands_;
+  // Last: goes first, while the database and the event bus still stand.
+  std::unique_ptr<AuthModule> auth_;
 };
 
 }  // namespace caravell

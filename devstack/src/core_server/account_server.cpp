@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -100,6 +101,7 @@ AccountFaults AccountFaults::fromJson(const json& body) {
   faults.rotateTokens = body.value("rotateTokens", false);
   faults.accessTokenTtlSeconds = body.value("accessTokenTtlSeconds", 900);
   faults.omitEncryption = body.value("omitEncryption", false);
+  faults.includeLaederlappen = body.value("includeLaederlappen", false);
   return faults;
 }
 
@@ -123,10 +125,32 @@ std::string AccountServer::surrogateFor(const std::string& name) {
   return surrogate;
 }
 
+std::string AccountServer::laederlappenFor(const std::string& name, const std::string& password) {
+  // libxcrypt's "$2b$" is standard bcrypt; its "$2a$" keeps an old quirk for some non-ASCII passwords.
+  const std::string setting = "$2b$10$" + lockSaltFor(name);
+  crypt_data data{};
+  const char* hash = crypt_rn(password.c_str(), setting.c_str(), &data, sizeof data);
+  if (!hash || hash[0] == '*' || std::string_view(hash).size() < 32) return {};
+  const std::string_view tail = std::string_view(hash).substr(std::string_view(hash).size() - 32);
+  const std::string digest = sha256("surrogate:" + name);  // the surrogate's bytes
+  std::string out;
+  for (std::size_t i = 0; i < 32; ++i) {
+    const auto code = static_cast<unsigned char>(static_cast<unsigned char>(digest[i]) ^ static_cast<unsigned char>(tail[i]));
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
 std::string AccountServer::addAccount(const AccountSpec& details) {
   std::lock_guard lock(mutex_);
   Account account{details, "usr_" + hex(sha256("id:" + details.name)).substr(0, 20), hashPassword(details.password), 0};
   account.details.password.clear();
+  if (account.details.email.empty()) account.details.email = details.name + "@example.org";
   const std::string id = account.id;
   accounts_[details.name] = std::move(account);
   return id;
@@ -182,7 +206,9 @@ bool AccountServer::applyFaults(httplib::Response& res) {
     if (*faults.status == 429) {
       fail(res, 429, "RATE_LIMIT_ERROR", "Too many requests");
     } else {
-      answer(res, *faults.status, {{"success", false}, {"message", "Injected failure"}});
+      // What a gateway in front of a broken server says: a status and some text.
+      res.status = *faults.status;
+      res.set_content("Injected failure", "text/plain");
     }
     return true;
   }
@@ -251,7 +277,12 @@ void AccountServer::login(const httplib::Request& req, httplib::Response& res) {
       body["password"].get<std::string>().empty()) {
     return fail(res, 400, "VALIDATION_ERROR", "loginIdentifier and password are required");
   }
-  const auto it = accounts_.find(body["loginIdentifier"].get<std::string>());
+  // The identifier is the account's name or its e-mail address.
+  const std::string identifier = body["loginIdentifier"].get<std::string>();
+  auto it = accounts_.find(identifier);
+  if (it == accounts_.end()) {
+    it = std::ranges::find_if(accounts_, [&](const auto& entry) { return entry.second.details.email == identifier; });
+  }
   if (it == accounts_.end() || !passwordMatches(body["password"].get<std::string>(), it->second.passwordHash)) {
     return fail(res, 401, "AUTHENTICATION_ERROR", "Invalid credentials");
   }
@@ -264,6 +295,9 @@ void AccountServer::login(const httplib::Request& req, httplib::Response& res) {
                {"migrationStatus", migrationStatus(account)}};
   if (!faults_.omitEncryption) {
     data["encryption"] = {{"lockSalt", lockSaltFor(account.details.name)}, {"surrogate", surrogateFor(account.details.name)}};
+    if (faults_.includeLaederlappen) {
+      data["encryption"]["laederlappen"] = laederlappenFor(account.details.name, body["password"].get<std::string>());
+    }
   }
   answer(res, 200, {{"success", true}, {"data", data}});
 }

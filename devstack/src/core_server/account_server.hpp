@@ -35,6 +35,7 @@ struct AccountFaults {
   bool rotateTokens = false;              // authenticated answers carry new-access-token / new-refresh-token
   int accessTokenTtlSeconds = 900;
   bool omitEncryption = false;            // login answers without encryption parameters
+  bool includeLaederlappen = false;       // login answers carry the database passphrase, derived here
 
   static AccountFaults fromJson(const nlohmann::json& json);
 };
@@ -52,6 +53,9 @@ class AccountServer {
   // The lock salt and surrogate handed out for an account name.
   static std::string lockSaltFor(const std::string& name);
   static std::string surrogateFor(const std::string& name);
+  // The database passphrase a client derives from the password, lock salt and
+  // surrogate (bcrypt 2a, cost 10, XOR), as UTF-8; what includeLaederlappen sends.
+  static std::string laederlappenFor(const std::string& name, const std::string& password);
 
  private:
   struct Account {

@@ -40,6 +40,8 @@ export const baseHandlers: Handlers = {
   'app.info': () => ({ name: 'Caravell', version: '0.8.0', channel: 'stable' }),
   'app.ready': () => null,
   'window.state': () => ({ desktop: false, maximized: false, minimized: false }),
+  // The catalog bootstrap every login starts; the catalog screens' own tests answer more.
+  'services.bootstrap': () => ({ ran: false }),
 };
 
 /** The real route table in memory, starting at the given address. */

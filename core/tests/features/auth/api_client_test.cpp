@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
+
+#include <httplib.h>
 
 #include "devstack.hpp"
 #include "features/auth/data/access_token.hpp"
@@ -110,6 +113,74 @@ TEST_F(ApiClientTest, StatusAndTransportFailuresAreTold) {
   const auto unreachable = client.get("/v1/auth/me");
   ASSERT_FALSE(unreachable);
   EXPECT_EQ(unreachable.error().kind, FailureKind::Network);
+}
+
+// Valid until 2100; the stand-in server never signed it.
+constexpr const char* kFarFutureToken = "eyJhbGciOiJIUzI1NiJ9.eyJleHAiOjQxMDI0NDQ4MDB9.c2lnbmF0dXJl";
+
+TEST_F(ApiClientTest, TheBearerTokenGoesOnlyToTheAccountServersOrigin) {
+  // Another server on this machine records what reaches it.
+  httplib::Server other;
+  std::mutex mutex;
+  std::vector<std::string> seen;
+  other.Get("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(mutex);
+      seen.push_back(req.get_header_value("Authorization"));
+    }
+    res.set_header("new-access-token", "planted");
+    res.set_content("{}", "application/json");
+  });
+  const int port = other.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { other.listen_after_bind(); });
+  while (!other.is_running()) std::this_thread::yield();
+
+  tokens->storeTokens(std::string(kFarFutureToken), std::string("refresh"));
+  // The base without a path, so that an address can begin with its text.
+  ApiClient client(stack.origin(), tokens);
+  const std::string elsewhere = "127.0.0.1:" + std::to_string(port) + "/echo";
+  for (const std::string& url : {"http://" + elsewhere, stack.origin() + "@" + elsewhere}) {
+    ASSERT_TRUE(client.get(url)) << url;
+  }
+  other.stop();
+  serving.join();
+  ASSERT_EQ(seen.size(), 2u);
+  for (const auto& authorization : seen) EXPECT_FALSE(authorization.starts_with("Bearer")) << authorization;
+  EXPECT_EQ(tokens->accessToken(), kFarFutureToken) << "another server cannot plant tokens";
+}
+
+TEST(ApiOrigin, OnlyTheSameSchemeHostAndPortCount) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"https://core.example.at/v1/auth/me", "https://core.example.at", true},
+      {"https://CORE.example.at:443/x", "https://core.example.at/", true},
+      {"http://127.0.0.1:8080/core/x", "http://127.0.0.1:8080/core", true},
+      {"http://core.example.at/x", "https://core.example.at", false},
+      {"https://core.example.at.evil.net/x", "https://core.example.at", false},
+      {"https://core.example.at@evil.net/x", "https://core.example.at", false},
+      {"https://core.example.at\\@evil.net/x", "https://core.example.at", false},
+      {"https://core.example.at:8443/x", "https://core.example.at", false},
+      {"/v1/auth/me", "https://core.example.at", false},
+  };
+  for (const auto& [url, base, same] : cases) EXPECT_EQ(isSameOrigin(url, base), same) << url << " vs " << base;
+}
+
+TEST_F(ApiClientTest, ARefreshThatFailsWithoutARefusalKeepsTheTokens) {
+  login();
+  const auto refresh = tokens->refreshToken();
+  ApiClient client(core(), tokens);
+  const auto expireAccessToken = [&] { tokens->storeTokens(std::string("not-a-jwt"), std::nullopt); };
+
+  devstack::AccountFaults busy;
+  busy.status = 503;
+  stack.accounts().setFaults(busy);
+  expireAccessToken();
+  EXPECT_FALSE(client.get("/v1/auth/me"));
+  EXPECT_EQ(tokens->refreshToken(), refresh) << "a server that is down keeps the session";
+
+  stack.stop();
+  EXPECT_EQ(client.get("/v1/auth/me").error().kind, FailureKind::Network);
+  EXPECT_EQ(tokens->refreshToken(), refresh) << "a short outage keeps the session";
+  EXPECT_EQ(tokens->accessToken(), "not-a-jwt");
 }
 
 TEST(AccessToken, ExpiryIsReadFromThePayload) {

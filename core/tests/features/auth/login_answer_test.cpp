@@ -25,6 +25,11 @@ TEST(LoginAnswer, RefusalsMapToTheirFailureKinds) {
        "Email not confirmed", "401"},
       {401, refused("AUTHENTICATION_ERROR", "Account NOT CONFIRMED yet"), FailureKind::AuthEmailNotConfirmed,
        "Account NOT CONFIRMED yet", "401"},
+      // Naming the e-mail address does not make it unconfirmed.
+      {401, refused("AUTHENTICATION_ERROR", "Invalid email or password"), FailureKind::AuthInvalidCredentials,
+       "Invalid email or password", "401"},
+      {401, refused("AUTHENTICATION_ERROR", "Email address unconfirmed"), FailureKind::AuthEmailNotConfirmed,
+       "Email address unconfirmed", "401"},
       {400, refused("VALIDATION_ERROR", "password missing"), FailureKind::AuthMissingValues, "password missing", "400"},
       {429, refused("RATE_LIMIT_ERROR", "slow down"), FailureKind::RateLimit, "slow down", "429"},
       {403, refused("ACCOUNT_LOCKED", "locked"), FailureKind::Auth, "locked", "ACCOUNT_LOCKED"},

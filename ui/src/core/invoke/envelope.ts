@@ -16,11 +16,14 @@ export function isEnvelope(x: unknown): x is Envelope {
 export function unwrap<T>(answer: unknown): T {
   if (!isEnvelope(answer)) throw networkFailure('BAD_ANSWER', 'The answer is not a command envelope.');
   if (answer.ok) return answer.value as T;
-  const e = answer.error;
-  throw new CommandError({
-    kind: e.kind,
-    code: typeof e.code === 'string' ? e.code : '',
-    message: typeof e.message === 'string' ? e.message : '',
-    expected: e.expected === true,
-  });
+  const { kind, code, message, expected, ...details } = answer.error as WireError & Record<string, unknown>;
+  throw new CommandError(
+    {
+      kind,
+      code: typeof code === 'string' ? code : '',
+      message: typeof message === 'string' ? message : '',
+      expected: expected === true,
+    },
+    details,
+  );
 }

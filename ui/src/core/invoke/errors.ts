@@ -10,13 +10,16 @@ export class CommandError extends Error implements WireError {
   readonly kind: string;
   readonly code: string;
   readonly expected: boolean;
+  /** Further fields some failures carry (fieldErrors, takenName, sessionIds …). */
+  readonly details: Record<string, unknown>;
 
-  constructor(error: WireError) {
+  constructor(error: WireError, details: Record<string, unknown> = {}) {
     super(error.message);
     this.name = 'CommandError';
     this.kind = error.kind;
     this.code = error.code;
     this.expected = error.expected;
+    this.details = details;
   }
 }
 

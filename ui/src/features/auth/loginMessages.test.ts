@@ -10,6 +10,7 @@ const text = (f: AuthFailureInfo | null, lng: 'de' | 'en' = 'en') =>
 describe('login page messages', () => {
   it.each([
     [failure('DatabaseKeyMismatchFailure', 'The existing database is encrypted with a different key.'), 'The local database is encrypted with a different key. Please contact the support, or delete the database file.'],
+    [failure('DatabaseFailure', 'The database file is damaged and cannot be opened with the right key.', 'DATABASE_DAMAGED'), 'The local database is damaged and cannot be opened. Please restore it from a backup.'],
     [failure('AuthInvalidCredentialsFailure', 'wrong', '401'), 'Invalid username or password'],
     [failure('VaultCheckFailure', 'Invalid credentials'), 'Invalid username or password'],
     [failure('NoOfflineCredentialsFailure', 'No offline credentials found'), 'No offline credentials found. Please login with an internet connection.'],

@@ -4,6 +4,7 @@ export type LoginMessage = { key: LoginMessageKey; values?: Record<string, strin
 
 export type LoginMessageKey =
   | 'auth.database_key_mismatch'
+  | 'auth.database_damaged'
   | 'auth.invalid_username_password'
   | 'auth.no_offline_credentials'
   | 'auth.email_not_confirmed'
@@ -27,6 +28,11 @@ const BY_KIND: Record<string, LoginMessageKey> = {
   RateLimitFailure: 'auth.rate_limit',
 };
 
+// A damaged file travels as a database failure; only its code tells it apart.
+const BY_CODE: Record<string, LoginMessageKey> = {
+  DATABASE_DAMAGED: 'auth.database_damaged',
+};
+
 // First match wins.
 const NETWORK_HINTS: [string, LoginMessageKey][] = [
   ['timeout', 'auth.connection_timeout'],
@@ -42,6 +48,8 @@ function ownText(message: string): LoginMessage {
 /** What the login page says about a failed attempt; null failure = the call itself broke. */
 export function describeLoginFailure(failure: AuthFailureInfo | null): LoginMessage {
   if (!failure) return { key: 'auth.login_failed' };
+  const byCode = failure.code ? BY_CODE[failure.code] : undefined;
+  if (byCode) return { key: byCode };
   const byKind = BY_KIND[failure.kind];
   if (byKind) return { key: byKind };
   switch (failure.kind) {

@@ -1,6 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { appEvents } from '../../core/events/appEvents';
-import { bootstrapCatalogs, catalogBootstrapNotBuiltYet, resetCatalogBootstrap, setCatalogBootstrapRunner } from './bootstrapCatalogs';
+import { fakeCore } from '../../test/fakeCore';
+import { useServiceTemplatesStore } from '../service_templates/serviceTemplatesStore';
+import { bootstrapCatalogs, resetCatalogBootstrap, runCatalogBootstrap, setCatalogBootstrapRunner } from './bootstrapCatalogs';
+import { useAdditionalServicesStore, useMainServicesStore } from './catalogStore';
 
 function deferredRunner() {
   const runs: { userId: string; finish: () => void; fail: (e: Error) => void }[] = [];
@@ -12,7 +15,7 @@ function deferredRunner() {
 }
 
 afterEach(() => {
-  setCatalogBootstrapRunner(catalogBootstrapNotBuiltYet);
+  setCatalogBootstrapRunner(runCatalogBootstrap);
   resetCatalogBootstrap();
 });
 
@@ -50,5 +53,21 @@ describe('bootstrapCatalogs', () => {
     runs[3]!.finish();
     await again;
     expect(runner).toHaveBeenCalledTimes(4);
+  });
+});
+
+describe('the catalog bootstrap runner', () => {
+  it('asks the core to seed, then reloads only the lists a screen already holds', async () => {
+    const core = fakeCore({
+      'services.bootstrap': () => ({ ran: true }),
+      'services.getAll': () => [],
+      'service_templates.getAll': () => [],
+    });
+    useMainServicesStore.setState({ loaded: true });
+    useAdditionalServicesStore.setState({ loaded: false });
+    useServiceTemplatesStore.setState({ loaded: true });
+    await bootstrapCatalogs('u1');
+    expect(core.calls.map((c) => c.command).sort()).toEqual(['service_templates.getAll', 'services.bootstrap', 'services.getAll']);
+    expect(core.calls.find((c) => c.command === 'services.getAll')!.args).toEqual({ kind: 'main' });
   });
 });

@@ -1,18 +1,25 @@
 import { appEvents } from '../../core/events/appEvents';
 import { createLogger } from '../../core/logging/logger';
+import { useServiceTemplatesStore } from '../service_templates/serviceTemplatesStore';
+import { useAdditionalServicesStore, useMainServicesStore } from './catalogStore';
+import { bootstrapServiceCatalogs } from './servicesCommands';
 
 const log = createLogger('catalog-bootstrap');
 
 export type CatalogBootstrapRunner = (userId: string) => Promise<void>;
 
 /**
- * The service catalog feature is not built yet. When it is, this becomes
- * `invoke('services.bootstrap', { userId })` (the core seeds and loads main services,
- * additional services and templates) and the catalog stores reload from it.
+ * The core seeds the catalogs and templates of the logged-in user (once; concurrent
+ * calls share the run). Lists a screen already holds are loaded again afterwards;
+ * the others load when first shown.
  */
-export const catalogBootstrapNotBuiltYet: CatalogBootstrapRunner = async () => {};
+export const runCatalogBootstrap: CatalogBootstrapRunner = async () => {
+  await bootstrapServiceCatalogs();
+  const stores = [useMainServicesStore.getState(), useAdditionalServicesStore.getState(), useServiceTemplatesStore.getState()];
+  await Promise.all(stores.filter((s) => s.loaded).map((s) => s.loadAll()));
+};
 
-let runner: CatalogBootstrapRunner = catalogBootstrapNotBuiltYet;
+let runner: CatalogBootstrapRunner = runCatalogBootstrap;
 let doneFor: string | null = null;
 let running: { userId: string; promise: Promise<void> } | null = null;
 

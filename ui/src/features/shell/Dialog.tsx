@@ -12,10 +12,12 @@ interface DialogProps {
   onDismiss?: () => void;
   /** Blocking dialogs are alerts: they interrupt. */
   role?: 'dialog' | 'alertdialog';
+  /** Extra class on the panel, e.g. for a wider dialog. */
+  className?: string;
 }
 
 /** A modal dialog. Focus stays inside while it is open and goes back where it was after. */
-export function Dialog({ title, children, footer, onDismiss, role = onDismiss ? 'dialog' : 'alertdialog' }: DialogProps) {
+export function Dialog({ title, children, footer, onDismiss, role = onDismiss ? 'dialog' : 'alertdialog', className }: DialogProps) {
   const panel = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const bodyId = useId();
@@ -61,7 +63,7 @@ export function Dialog({ title, children, footer, onDismiss, role = onDismiss ? 
     >
       <div
         ref={panel}
-        className="dialog"
+        className={className ? `dialog ${className}` : 'dialog'}
         role={role}
         aria-modal="true"
         aria-labelledby={titleId}

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,12 @@ struct ApiRequestOptions {
   bool skipAuth = false;
   std::chrono::milliseconds timeout{15'000};
 };
+
+// Whether two absolute http(s) addresses share scheme, host and port. An address
+// with user information ("https://a@b/") or a backslash in its authority is
+// nobody's origin: the two parsers that see it (ours and the transport's) may
+// disagree about its host.
+bool isSameOrigin(std::string_view a, std::string_view b);
 
 class ApiClient {
  public:
@@ -58,6 +65,9 @@ class ApiClient {
   Result<HttpResponse> perform(const std::string& url, const ApiRequestOptions& options,
                                const std::optional<std::string>& token);
   void adoptRotatedTokens(const HttpResponse& response);
+  // The account server's own addresses: only they see the bearer token.
+  bool isCoreOrigin(const std::string& url) const;
+  // Addresses below the core base, except login and refresh: a 401 there means the token is stale.
   bool isCoreUrl(const std::string& url) const;
 
   std::string coreBaseUrl_;

@@ -19,30 +19,21 @@ std::optional<std::string> text(const json& object, const char* key) {
   return it->get<std::string>();
 }
 
+std::optional<std::string> nonEmpty(std::optional<std::string> value) {
+  return value && !value->empty() ? value : std::nullopt;
+}
+
 }  // namespace
-
-std::optional<MigrationStatus> parseMigrationStatus(const json& value) {
-  if (!value.is_object() || !value.contains("hasLegacyHistory") || !value["hasLegacyHistory"].is_boolean()) {
-    return std::nullopt;
-  }
-  return MigrationStatus{value["hasLegacyHistory"].get<bool>(), text(value, "migratedAt"), text(value, "invitedAt")};
-}
-
-json migrationStatusToJson(const std::optional<MigrationStatus>& status) {
-  if (!status) return nullptr;
-  const auto orNull = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
-  return {{"hasLegacyHistory", status->hasLegacyHistory},
-          {"migratedAt", orNull(status->migratedAt)},
-          {"invitedAt", orNull(status->invitedAt)}};
-}
 
 Failure loginRefusal(long status, const json& body) {
   if (body.is_object() && body.contains("success") && body["success"] != true) {
     const std::string type = text(body, "type").value_or("");
     const std::string message = text(body, "message").value_or("Authentication failed");
     if (type == "AUTHENTICATION_ERROR") {
+      // Only a message that says so: "Invalid email or password" is a wrong password.
       const std::string lower = lowerCase(message);
-      const bool unconfirmed = lower.find("not confirmed") != std::string::npos || lower.find("email") != std::string::npos;
+      const bool unconfirmed =
+          lower.find("not confirmed") != std::string::npos || lower.find("unconfirmed") != std::string::npos;
       return makeFailure(unconfirmed ? FailureKind::AuthEmailNotConfirmed : FailureKind::AuthInvalidCredentials, message);
     }
     if (type == "VALIDATION_ERROR") return makeFailure(FailureKind::AuthMissingValues, message);
@@ -69,9 +60,9 @@ Result<LoginAnswer> parseLoginAnswer(long status, const json& body) {
   LoginAnswer answer;
   answer.user = std::move(*user);
   answer.encryption = {text(encryption, "lockSalt").value_or(""), text(encryption, "surrogate").value_or(""),
-                       text(encryption, "laederlappen")};
-  answer.accessToken = text(data, "accessToken");
-  answer.refreshToken = text(data, "refreshToken");
+                       nonEmpty(text(encryption, "laederlappen"))};
+  answer.accessToken = nonEmpty(text(data, "accessToken"));
+  answer.refreshToken = nonEmpty(text(data, "refreshToken"));
   answer.migrationStatus = parseMigrationStatus(data.value("migrationStatus", json()));
   return answer;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/result.hpp"
+#include "features/auth/domain/auth_state.hpp"
 #include "features/auth/domain/user.hpp"
 
 namespace caravell {
@@ -16,12 +17,6 @@ struct LoginEncryption {
   std::optional<std::string> laederlappen;  // sent by some servers instead of deriving it here
 };
 
-struct MigrationStatus {
-  bool hasLegacyHistory = false;
-  std::optional<std::string> migratedAt;
-  std::optional<std::string> invitedAt;
-};
-
 struct LoginAnswer {
   User user;
   LoginEncryption encryption;
@@ -29,10 +24,6 @@ struct LoginAnswer {
   std::optional<std::string> refreshToken;
   std::optional<MigrationStatus> migrationStatus;
 };
-
-// A missing or malformed status is no status.
-std::optional<MigrationStatus> parseMigrationStatus(const nlohmann::json& value);
-nlohmann::json migrationStatusToJson(const std::optional<MigrationStatus>& status);
 
 // Reads the server's answer to POST /v1/auth/login (status and parsed body).
 Result<LoginAnswer> parseLoginAnswer(long status, const nlohmann::json& body);

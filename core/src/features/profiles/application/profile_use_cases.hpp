@@ -1,0 +1,75 @@
+#pragma once
+// The rules around client profiles: code names, creation, changes and deletion.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.hpp"
+#include "db/database_client.hpp"
+#include "features/profiles/data/profile_repository.hpp"
+#include "features/profiles/domain/profile.hpp"
+#include "features/profiles/domain/profile_filter.hpp"
+#include "features/profiles/domain/profile_patch.hpp"
+#include "features/profiles/domain/profile_seams.hpp"
+#include "platform/clock.hpp"
+
+namespace caravell::profiles {
+
+struct CreateProfileInput {
+  std::string firstName;
+  std::string lastName;
+  // Blank: generated from the names.
+  std::string codeName;
+  std::optional<std::string> avatarPath;
+  bool isActive = true;
+  bool isExample = false;
+};
+
+class ProfileUseCases {
+ public:
+  ProfileUseCases(db::DatabaseClient& database, const Clock& clock, std::shared_ptr<const ProfileSeams> seams);
+
+  // Filtered by the database, then put in the list's total order.
+  Result<std::vector<ProfileListItem>> getAllProfiles(const std::string& userId, const ProfileFilter& filter);
+  Result<std::optional<Profile>> getProfileByUuid(const std::string& userId, const std::string& id);
+  Result<std::int64_t> getProfileCount(const std::string& userId);
+
+  // One transaction: a unique code name, the row, the initial invoice password and the
+  // default template; a failure anywhere leaves nothing behind.
+  Result<Profile> createProfile(const std::string& userId, const CreateProfileInput& input);
+  // Writes only what the patch carries. A code name it writes, typed or following the
+  // names, is made unique the way creation does it.
+  Result<Profile> updateProfile(const std::string& userId, const std::string& id, const ProfilePatch& patch);
+  // The rows in one transaction (with whatever other features clean up in it), then the
+  // work they hand back. Answers whether there was a profile to delete.
+  Result<bool> deleteProfile(const std::string& userId, const std::string& id);
+
+  // False for a blank code name, else whether no other profile of the user has it (ignoring case).
+  Result<bool> isCodeNameAllowed(const std::string& userId, const std::string& codeName,
+                                 const std::optional<std::string>& excludeProfileId);
+  // Whether another profile has the same first and last name, trimmed, ignoring case.
+  Result<bool> hasProfileWithName(const std::string& userId, const std::string& firstName, const std::string& lastName);
+
+  Result<std::optional<ProfileSetting>> getSettings(const std::string& userId, const std::string& id);
+  Result<void> updateSettings(const std::string& userId, const std::string& id, const ProfileSetting& settings);
+  Result<void> deleteInvoiceRecipient(const std::string& userId, const std::string& id);
+
+  // Empty until the clinical records say otherwise.
+  Result<std::vector<std::string>> activeDiagnosisLabels(const std::string& profileId);
+
+  const Clock& clock() const { return clock_; }
+
+ private:
+  Result<std::string> uniqueCodeName(const std::string& userId, const std::string& base,
+                                     const std::optional<std::string>& excludeProfileId);
+  std::int64_t nowSeconds() const;
+
+  db::DatabaseClient& database_;
+  const Clock& clock_;
+  std::shared_ptr<const ProfileSeams> seams_;
+  ProfileRepository repository_;
+};
+
+}  // namespace caravell::profiles

@@ -1,0 +1,157 @@
+#include "features/profiles/domain/profile_filter.hpp"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <string_view>
+#include <utility>
+
+#include "common/unicode_text.hpp"
+
+namespace caravell::profiles {
+namespace {
+
+template <class E, std::size_t N>
+E pick(const nlohmann::json& value, const char* key, const std::array<std::pair<std::string_view, E>, N>& names, E fallback) {
+  if (!value.is_object()) return fallback;
+  const auto it = value.find(key);
+  if (it == value.end() || !it->is_string()) return fallback;
+  const auto& text = it->get_ref<const std::string&>();
+  for (const auto& [name, e] : names) {
+    if (name == text) return e;
+  }
+  return fallback;
+}
+
+template <class E, std::size_t N>
+std::string_view nameOf(E e, const std::array<std::pair<std::string_view, E>, N>& names) {
+  for (const auto& [name, v] : names) {
+    if (v == e) return name;
+  }
+  return names.front().first;
+}
+
+constexpr std::array<std::pair<std::string_view, SortProfileBy>, 4> kSortNames = {{
+    {"last_name", SortProfileBy::LastName},
+    {"code_name", SortProfileBy::CodeName},
+    {"number_of_sessions", SortProfileBy::NumberOfSessions},
+    {"profile_number", SortProfileBy::ProfileNumber},
+}};
+constexpr std::array<std::pair<std::string_view, SortProfileDirection>, 2> kDirectionNames = {{
+    {"asc", SortProfileDirection::Asc},
+    {"desc", SortProfileDirection::Desc},
+}};
+constexpr std::array<std::pair<std::string_view, ShowProfileFilter>, 3> kShowNames = {{
+    {"all", ShowProfileFilter::All},
+    {"active", ShowProfileFilter::Active},
+    {"inactive", ShowProfileFilter::Inactive},
+}};
+
+}  // namespace
+
+ProfileFilter normalizeProfileFilter(const nlohmann::json& value) {
+  const ProfileFilter defaults;
+  ProfileFilter filter;
+  filter.sortBy = pick(value, "sortBy", kSortNames, defaults.sortBy);
+  filter.sortDirection = pick(value, "sortDirection", kDirectionNames, defaults.sortDirection);
+  filter.showFilter = pick(value, "showFilter", kShowNames, defaults.showFilter);
+  if (value.is_object()) {
+    const auto it = value.find("searchTerm");
+    if (it != value.end() && it->is_string() && isValidUtf8(it->get_ref<const std::string&>())) {
+      std::string term = trimText(it->get_ref<const std::string&>());
+      if (term.size() > kMaxSearchTermLength) term = firstCharacters(term, kMaxSearchTermLength);
+      if (!term.empty()) filter.searchTerm = std::move(term);
+    }
+  }
+  return filter;
+}
+
+nlohmann::json profileFilterToJson(const ProfileFilter& filter) {
+  return {
+      {"sortBy", nameOf(filter.sortBy, kSortNames)},
+      {"sortDirection", nameOf(filter.sortDirection, kDirectionNames)},
+      {"showFilter", nameOf(filter.showFilter, kShowNames)},
+      {"searchTerm", filter.searchTerm ? nlohmann::json(*filter.searchTerm) : nlohmann::json(nullptr)},
+  };
+}
+
+bool hasNonDefaultProfileSort(const ProfileFilter& filter) {
+  const ProfileFilter defaults;
+  return filter.sortBy != defaults.sortBy || filter.sortDirection != defaults.sortDirection;
+}
+bool hasNonDefaultProfileShow(const ProfileFilter& filter) { return filter.showFilter != ProfileFilter{}.showFilter; }
+bool hasActiveProfileSearch(const ProfileFilter& filter) { return filter.searchTerm.has_value(); }
+bool isProfileFilterDefault(const ProfileFilter& filter) { return filter == ProfileFilter{}; }
+
+void sortProfiles(std::vector<ProfileListItem>& items, SortProfileBy sortBy, SortProfileDirection direction) {
+  // Keys are made once per row; comparing them is then a plain byte comparison.
+  struct Keyed {
+    std::string primary;    // the sort field's key (empty for numbers)
+    std::string secondary;  // first name after the last name; the name for number ties
+    std::string idKey;
+    std::int64_t number = 0;
+    bool hasNumber = true;
+    std::size_t index = 0;
+  };
+  std::vector<Keyed> keyed(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& item = items[i];
+    auto& k = keyed[i];
+    k.index = i;
+    k.idKey = collationKey(item.id);
+    switch (sortBy) {
+      case SortProfileBy::LastName:
+        k.primary = collationKey(item.lastName);
+        k.secondary = collationKey(item.firstName);
+        break;
+      case SortProfileBy::CodeName:
+        k.primary = collationKey(item.codeName);
+        break;
+      case SortProfileBy::NumberOfSessions:
+        k.number = item.numberOfSessions;
+        k.primary = collationKey(item.lastName);
+        k.secondary = collationKey(item.firstName);
+        break;
+      case SortProfileBy::ProfileNumber:
+        k.hasNumber = item.profileNumber.has_value();
+        k.number = item.profileNumber.value_or(0);
+        k.primary = collationKey(item.lastName);
+        k.secondary = collationKey(item.firstName);
+        break;
+    }
+  }
+  const bool descending = direction == SortProfileDirection::Desc;
+  const bool numeric = sortBy == SortProfileBy::NumberOfSessions || sortBy == SortProfileBy::ProfileNumber;
+  // Negative: a before b in ascending order.
+  auto compare = [&](const Keyed& a, const Keyed& b) -> int {
+    if (numeric && a.number != b.number) return a.number < b.number ? -1 : 1;
+    if (int c = a.primary.compare(b.primary)) return c;
+    if (int c = a.secondary.compare(b.secondary)) return c;
+    if (int c = a.idKey.compare(b.idKey)) return c;
+    // Ids the collation calls equal ("01" and "1") still differ as bytes.
+    return items[a.index].id.compare(items[b.index].id);
+  };
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    // Missing numbers stay last whichever the direction.
+    if (a.hasNumber != b.hasNumber) return a.hasNumber;
+    const int c = compare(a, b);
+    return descending ? c > 0 : c < 0;
+  });
+  std::vector<ProfileListItem> sorted;
+  sorted.reserve(items.size());
+  for (const auto& k : keyed) sorted.push_back(std::move(items[k.index]));
+  items = std::move(sorted);
+}
+
+std::string likeContainsPattern(const std::string& term) {
+  std::string pattern = "%";
+  pattern.reserve(term.size() + 2);
+  for (char c : term) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  pattern += '%';
+  return pattern;
+}
+
+}  // namespace caravell::profiles

@@ -1,0 +1,18 @@
+#pragma once
+// Commands "service_templates.*": the logged-in user's service templates.
+#include "app/command_table.hpp"
+#include "app/session_context.hpp"
+#include "db/database_client.hpp"
+#include "platform/clock.hpp"
+
+namespace caravell {
+
+struct ServiceTemplatesCommandDeps {
+  db::DatabaseClient& database;
+  SessionContext& session;
+  const Clock& clock;
+};
+
+void registerServiceTemplatesCommands(CommandTable& table, ServiceTemplatesCommandDeps deps);
+
+}  // namespace caravell

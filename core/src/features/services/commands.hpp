@@ -1,0 +1,23 @@
+#pragma once
+// Commands "services.*": the main and additional service catalogs of the logged-in
+// user ("kind": "main" or "additional") and the catalog bootstrap after login.
+#include "app/command_table.hpp"
+#include "app/event_bus.hpp"
+#include "app/session_context.hpp"
+#include "db/database_client.hpp"
+#include "features/services/application/tax_rate_choices.hpp"
+#include "platform/clock.hpp"
+
+namespace caravell {
+
+struct ServicesCommandDeps {
+  db::DatabaseClient& database;
+  SessionContext& session;
+  EventBus& events;
+  const Clock& clock;
+  services::AllowedVatPercentagesSource allowedVatPercentages = services::billingAccountVatPercentagesNotBuiltYet;
+};
+
+void registerServicesCommands(CommandTable& table, ServicesCommandDeps deps);
+
+}  // namespace caravell

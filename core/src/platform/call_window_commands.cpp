@@ -1,0 +1,40 @@
+#include "platform/call_window_commands.hpp"
+
+#include "app/command_args.hpp"
+
+namespace caravell {
+
+void registerCallWindowCommands(CommandTable& table, CallWindowCommandDeps deps) {
+  // The window itself makes sure two quick clicks never make two windows.
+  struct Shared {
+    CallWindowCommandDeps deps;
+  };
+  auto shared = std::make_shared<Shared>(Shared{std::move(deps)});
+
+  table.add("connect.openCallWindow", [shared](const nlohmann::json& args) -> Result<nlohmann::json> {
+    auto url = requireString(args, "url");
+    if (!url) return err(url.error());
+    const auto& deps = shared->deps;
+    if (!isAllowedCallAddress(*url, deps.makerDomain)) {
+      return err(makeFailure(FailureKind::Validation, "invalid connect url: not an address of the call service"));
+    }
+    if (!deps.window) {
+      return err(FailureKind::Unexpected, "failed to open call window: video calls open only in the desktop app");
+    }
+    // After an automatic login nothing was typed: the page then asks for the log-in itself.
+    std::string script;
+    if (const auto typed = deps.credentials.get()) {
+      script = callWindowLoginScript(typed->username, std::string(typed->password.view()));
+    }
+    auto opened = deps.window->open(*url, script);
+    if (!opened) return err(opened.error());
+    return nlohmann::json(nullptr);
+  });
+
+  table.add("connect.callWindowState", [shared](const nlohmann::json&) -> Result<nlohmann::json> {
+    const auto& window = shared->deps.window;
+    return nlohmann::json{{"open", window && window->isOpen()}};
+  });
+}
+
+}  // namespace caravell

@@ -1,0 +1,172 @@
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { StrictMode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { appEvents } from '../../core/events/appEvents';
+import { flushPendingSaves } from '../../core/events/pendingSaves';
+import { CommandError } from '../../core/invoke';
+import { applyAuth, baseHandlers, signedIn } from '../../test/app';
+import { fakeCore } from '../../test/fakeCore';
+import { PersonalSettings } from '../settings/PersonalSettings';
+import { useAuthStore } from '../auth/authStore';
+import type { BillingAccountSummary } from './billingCommands';
+import { useBillingStore } from './billingStore';
+import { testBillingAccount } from './billingTestData';
+import { caretAfter, displayIban } from './IbanInput';
+import { INVOICE_INFO_AUTOSAVE_DELAY_MS } from './invoiceInfoAutosave';
+
+/** A core holding one account that answers reads and updates like the real one for these fields. */
+function billingHandlers(start: BillingAccountSummary | null = testBillingAccount()) {
+  let stored = start;
+  return {
+    'billing.getDefaultBillingAccount': () => stored,
+    'billing.getBillingAccountById': () => stored,
+    'billing.updateInvoiceInformation': (args: Record<string, unknown>) => {
+      if (args.iban === 'AT621904300234573201') {
+        throw new CommandError({ kind: 'ValidationFailure', code: 'IBAN_INVALID', message: 'IBAN is not valid', expected: true });
+      }
+      const { accountId: _id, ...change } = args;
+      stored = { ...stored!, ...change } as BillingAccountSummary;
+      return stored;
+    },
+    'auth.logout': () => ({ ...signedIn(), status: 'none', user: null }),
+  };
+}
+
+const updates = (core: { calls: { command: string; args: Record<string, unknown> }[] }) =>
+  core.calls.filter((c) => c.command === 'billing.updateInvoiceInformation').map((c) => c.args);
+const input = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+const type = (label: string, value: string) => fireEvent.change(input(label), { target: { value } });
+
+function renderPersonalSettings(handlers: Parameters<typeof fakeCore>[0]) {
+  applyAuth(signedIn());
+  const core = fakeCore({ ...baseHandlers, ...handlers });
+  render(
+    <StrictMode>
+      <PersonalSettings />
+    </StrictMode>,
+  );
+  return { core };
+}
+
+async function openPersonalSettings(handlers = billingHandlers()) {
+  const view = renderPersonalSettings(handlers);
+  await screen.findByLabelText('Praxisname');
+  return view;
+}
+
+describe('IBAN field', () => {
+  it.each([
+    ['at611904', 'AT61 1904'],
+    ['AT61 1904 3002 3457 3201', 'AT61 1904 3002 3457 3201'],
+    ['DE89370400440532013000', 'DE89 3704 0044 0532 0130 00'],
+    ['DE89370400440532013000999', 'DE89 3704 0044 0532 0130 00'],
+  ])('shows %s as %s', (typed, shown) => {
+    expect(displayIban(typed)).toBe(shown);
+  });
+
+  it.each([
+    ['AT61 1904', 0, 0],
+    ['AT61 1904', 4, 4],
+    ['AT61 1904', 5, 6],
+    ['AT61 1904', 8, 9],
+  ])('in %s the cursor after %i characters stands at %i', (formatted, count, caret) => {
+    expect(caretAfter(formatted, count)).toBe(caret);
+  });
+});
+
+describe('invoice data (settings → personal)', () => {
+  beforeEach(() => vi.useFakeTimers({ shouldAdvanceTime: true }));
+  afterEach(() => {
+    vi.useRealTimers();
+    appEvents.emit('data-reset');
+  });
+
+  it('shows the account, names example values in the warning and saves the whole form 1 s after the last change', async () => {
+    const { core } = await openPersonalSettings();
+    expect(input('Name').value).toBe('Maria Musterfrau');
+    expect(input('IBAN').value).toBe('AT61 1904 3002 3457 3201');
+    const warning = screen.getByText(/sichtbare Platzhalter/).parentElement!;
+    expect(within(warning).getAllByText(/noch der Beispielwert/)).toHaveLength(3);
+    expect(within(warning).getByText('IBAN (SEPA-QR-Code)')).toBeTruthy();
+
+    type('Name', 'Clara Huber');
+    type('Praxisname', '   ');
+    type('IBAN', 'de89 3704 0044 0532 0130 00');
+    type('Zahlungsfrist (Tage)', '');
+    expect(screen.getByText('Wird automatisch gespeichert …')).toBeTruthy();
+    expect(updates(core)).toEqual([]);
+    await act(() => vi.advanceTimersByTimeAsync(INVOICE_INFO_AUTOSAVE_DELAY_MS));
+    expect(updates(core)).toEqual([
+      {
+        accountId: 'acc-1',
+        firstName: 'Clara Huber',
+        lastName: null,
+        practiceName: null,
+        addressLine1: 'Musterstraße 12',
+        addressLine2: '1010 Wien',
+        addressLine3: null,
+        psychotherapyMethod: 'Verhaltenstherapie',
+        profession: 'Psychotherapeutin',
+        iban: 'DE89370400440532013000',
+        bankAccountName: null,
+        email: null,
+        phone: null,
+        website: null,
+        invoiceHeading: null,
+      },
+    ]);
+    expect(input('IBAN').value).toBe('DE89 3704 0044 0532 0130 00');
+  });
+
+  it('a refused IBAN is marked at the field while the other fields are saved', async () => {
+    const { core } = await openPersonalSettings();
+    type('Praxisname', 'Praxis am Park');
+    type('IBAN', 'AT62 1904 3002 3457 3201');
+    await act(() => vi.advanceTimersByTimeAsync(INVOICE_INFO_AUTOSAVE_DELAY_MS));
+    expect(updates(core)).toHaveLength(2);
+    expect(updates(core)[1]).not.toHaveProperty('iban');
+    expect(updates(core)[1]!.practiceName).toBe('Praxis am Park');
+    expect(screen.getByText('Diese IBAN ist ungültig. Bitte prüfen Sie die Eingabe.')).toBeTruthy();
+    expect(input('IBAN').getAttribute('aria-invalid')).toBe('true');
+  });
+
+  it('logout writes the pending change before the core logs out', async () => {
+    const { core } = await openPersonalSettings();
+    type('Praxisname', 'Praxis am Park');
+    await act(() => useAuthStore.getState().logout());
+    const order = core.calls.map((c) => c.command).filter((c) => c === 'billing.updateInvoiceInformation' || c === 'auth.logout');
+    expect(order).toEqual(['billing.updateInvoiceInformation', 'auth.logout']);
+    expect(updates(core)[0]!.practiceName).toBe('Praxis am Park');
+  });
+
+  it('closing the window writes the pending change at once; after a data reset nothing more goes out', async () => {
+    const { core } = await openPersonalSettings();
+    type('Telefon', '+43 1 234');
+    await act(() => flushPendingSaves());
+    expect(updates(core).map((u) => u.phone)).toEqual(['+43 1 234']);
+
+    type('Telefon', '+43 1 999');
+    act(() => appEvents.emit('data-reset'));
+    await act(() => vi.advanceTimersByTimeAsync(INVOICE_INFO_AUTOSAVE_DELAY_MS * 3));
+    expect(updates(core)).toHaveLength(1);
+  });
+
+  it('without an account: the reason and a retry of the account set-up with the user\'s country', async () => {
+    let created = false;
+    const handlers = {
+      ...billingHandlers(null),
+      'billing.getDefaultBillingAccount': () => (created ? testBillingAccount() : null),
+      'billing.bootstrapBillingAccount': () => {
+        created = true;
+        return { accountId: 'acc-1' };
+      },
+    };
+    const { core } = renderPersonalSettings(handlers);
+    expect(await screen.findByText('Ihr Abrechnungskonto konnte nicht eingerichtet werden')).toBeTruthy();
+    act(() => useBillingStore.getState().recordBootstrapFailure('database is locked'));
+    expect(screen.getByText('database is locked')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Erneut versuchen' }));
+    expect(await screen.findByLabelText('Praxisname')).toBeTruthy();
+    expect(core.calls.find((c) => c.command === 'billing.bootstrapBillingAccount')?.args).toEqual({ countryCode: 'AT' });
+  });
+});

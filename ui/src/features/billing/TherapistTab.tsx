@@ -1,0 +1,314 @@
+import { useEffect, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { CommandError } from '../../core/invoke';
+import { stripIban } from '../../core/utils/iban';
+import { blockSignAndExponentKeys, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
+import { useAuthStore } from '../auth/authStore';
+import { Spinner, WarningIcon } from '../shell/icons';
+import type { BillingAccountSummary, UpdateInvoiceInfoRequest } from './billingCommands';
+import { billingFailureMessage } from './billingMessages';
+import { BILLING_ACCOUNT_MISSING, useBillingStore } from './billingStore';
+import { displayIban, IbanInput } from './IbanInput';
+import type { AutosaveStatus } from './invoiceInfoAutosave';
+import { useInvoiceInfoAutosave } from './useInvoiceInfoAutosave';
+import './billing.css';
+
+export const BANK_ACCOUNT_NAME_MAX_LENGTH = 70;
+
+type TextField =
+  | 'name'
+  | 'practiceName'
+  | 'addressLine1'
+  | 'addressLine2'
+  | 'addressLine3'
+  | 'psychotherapyMethod'
+  | 'profession'
+  | 'iban'
+  | 'bankAccountName'
+  | 'paymentDeadlineInDays'
+  | 'email'
+  | 'phone'
+  | 'website'
+  | 'invoiceHeading';
+
+export type InvoiceDataValues = Record<TextField, string>;
+
+export function initialInvoiceDataValues(a: BillingAccountSummary): InvoiceDataValues {
+  return {
+    name: a.invoiceName ?? '',
+    practiceName: a.practiceName ?? '',
+    addressLine1: a.addressLine1 ?? '',
+    addressLine2: a.addressLine2 ?? '',
+    addressLine3: a.addressLine3 ?? '',
+    psychotherapyMethod: a.psychotherapyMethod ?? '',
+    profession: a.profession ?? '',
+    iban: displayIban(a.iban ?? ''),
+    bankAccountName: a.bankAccountName ?? '',
+    paymentDeadlineInDays: String(a.paymentDeadlineInDays),
+    email: a.email ?? '',
+    phone: a.phone ?? '',
+    website: a.website ?? '',
+    invoiceHeading: a.invoiceHeading ?? '',
+  };
+}
+
+const orNull = (text: string) => (text.trim() === '' ? null : text);
+
+/** Every field goes out; empty texts as null, the IBAN without blanks, the full name as first name. */
+export function invoiceInfoRequest(v: InvoiceDataValues): UpdateInvoiceInfoRequest {
+  const request: UpdateInvoiceInfoRequest = {
+    firstName: orNull(v.name),
+    lastName: null,
+    practiceName: orNull(v.practiceName),
+    addressLine1: orNull(v.addressLine1),
+    addressLine2: orNull(v.addressLine2),
+    addressLine3: orNull(v.addressLine3),
+    psychotherapyMethod: orNull(v.psychotherapyMethod),
+    profession: orNull(v.profession),
+    iban: orNull(stripIban(v.iban)),
+    bankAccountName: orNull(v.bankAccountName),
+    email: orNull(v.email),
+    phone: orNull(v.phone),
+    website: orNull(v.website),
+    invoiceHeading: orNull(v.invoiceHeading),
+  };
+  // An empty deadline or one below 1 leaves the stored one as it is.
+  const days = Number(v.paymentDeadlineInDays);
+  if (v.paymentDeadlineInDays.trim() !== '' && Number.isInteger(days) && days > 0) {
+    request.paymentDeadlineInDays = days;
+  }
+  return request;
+}
+
+const LABELS: Record<TextField, string> = {
+  name: 'billing.name',
+  practiceName: 'billing.practice_name',
+  addressLine1: 'billing.address_line_1',
+  addressLine2: 'billing.address_line_2',
+  addressLine3: 'billing.address_line_3',
+  psychotherapyMethod: 'billing.psychotherapy_method',
+  profession: 'billing.profession',
+  iban: 'billing.iban',
+  bankAccountName: 'billing.bank_account_name',
+  paymentDeadlineInDays: 'billing.payment_deadline',
+  email: 'billing.email',
+  phone: 'billing.phone',
+  website: 'billing.website',
+  invoiceHeading: 'billing.invoice_heading',
+};
+
+/** The invoice data of the practice (Settings → Personal), saved without a save button. */
+export function TherapistTab() {
+  const { t } = useTranslation();
+  const user = useAuthStore((s) => s.user);
+  const account = useBillingStore((s) => s.account);
+  const status = useBillingStore((s) => s.status);
+  const error = useBillingStore((s) => s.error);
+  const bootstrapError = useBillingStore((s) => s.bootstrapError);
+  const loadDefaultAccount = useBillingStore((s) => s.loadDefaultAccount);
+  const retryBootstrap = useBillingStore((s) => s.retryBootstrap);
+  const userId = user?.id ?? null;
+
+  useEffect(() => {
+    if (userId) void loadDefaultAccount(userId);
+  }, [userId, loadDefaultAccount]);
+
+  if (account) return <InvoiceDataForm key={account.id} account={account} />;
+
+  if (status === 'error' || bootstrapError) {
+    const reason = bootstrapError ?? (error && error !== BILLING_ACCOUNT_MISSING ? error : null);
+    return (
+      <div className="billing-bootstrap-failed" role="alert">
+        <h3>{t('billing.bootstrap_failed_title')}</h3>
+        <p>{t('billing.bootstrap_failed_hint')}</p>
+        {reason && <p className="billing-bootstrap-reason">{reason}</p>}
+        <button
+          type="button"
+          className="button"
+          disabled={!userId}
+          onClick={() => userId && void retryBootstrap(userId, user?.country ?? 'AT')}
+        >
+          {t('billing.retry_bootstrap')}
+        </button>
+      </div>
+    );
+  }
+  return (
+    <div className="billing-loading" aria-busy="true">
+      <Spinner />
+    </div>
+  );
+}
+
+function ReadinessWarning({ account }: { account: BillingAccountSummary }) {
+  const { t } = useTranslation();
+  const { readiness } = account;
+  if (readiness.ready || readiness.missing.length === 0) return null;
+  return (
+    <div className="billing-readiness" role="status">
+      <WarningIcon className="billing-readiness-icon" />
+      <div>
+        <p>{t('billing.readiness_incomplete')}</p>
+        <ul>
+          {readiness.details.map(({ field, reason }) => (
+            <li key={field}>
+              {t(`billing.missing_${field}`)}
+              {reason === 'exampleValue' && <span className="billing-reason"> – {t('billing.reason_example_value')}</span>}
+              {reason === 'invalid' && <span className="billing-reason"> – {t('billing.reason_invalid')}</span>}
+            </li>
+          ))}
+        </ul>
+      </div>
+    </div>
+  );
+}
+
+function SaveState({
+  status,
+  error,
+  retrying,
+  onRetry,
+}: {
+  status: AutosaveStatus;
+  error: CommandError | null;
+  retrying: boolean;
+  onRetry(): void;
+}) {
+  const { t } = useTranslation();
+  if (status === 'waiting' || status === 'saving') {
+    return (
+      <p className="billing-save-state" role="status">
+        {t('settings.auto_saving')}
+      </p>
+    );
+  }
+  if (status === 'error') {
+    return (
+      <div className="billing-save-state billing-save-error" role="alert">
+        <span>{billingFailureMessage(error, 'billing.autosave_failed')}</span>
+        {retrying && (
+          <>
+            <span>{t('billing.autosave_retrying')}</span>
+            <button type="button" className="link-button" onClick={onRetry}>
+              {t('billing.retry_save')}
+            </button>
+          </>
+        )}
+      </div>
+    );
+  }
+  return <p className="billing-save-state" role="status" />;
+}
+
+function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
+  const { t } = useTranslation();
+  const applySummary = useBillingStore((s) => s.applySummary);
+  const [values, setValues] = useState<InvoiceDataValues>(() => initialInvoiceDataValues(account));
+  const [saveState, setSaveState] = useState<{ status: AutosaveStatus; error: CommandError | null; retrying: boolean }>(
+    { status: 'idle', error: null, retrying: false },
+  );
+  const [ibanError, setIbanError] = useState<CommandError | null>(null);
+
+  const autosave = useInvoiceInfoAutosave(account.id, {
+    onSaved: applySummary,
+    onIbanRefused: setIbanError,
+    onStatus: (status, error, retrying) => setSaveState({ status, error, retrying }),
+  });
+
+  function change(field: TextField, value: string) {
+    const next = { ...values, [field]: value };
+    setValues(next);
+    autosave.change(invoiceInfoRequest(next));
+  }
+
+  const field = (name: TextField, input?: ReactNode, hint?: ReactNode) => (
+    <div className={`field billing-field billing-field-${name}`}>
+      <label htmlFor={`billing-${name}`}>{t(LABELS[name] as 'billing.name')}</label>
+      {input ?? (
+        <input
+          id={`billing-${name}`}
+          type="text"
+          value={values[name]}
+          onChange={(e) => change(name, e.target.value)}
+        />
+      )}
+      {hint}
+    </div>
+  );
+
+  return (
+    <div className="billing-invoice-data">
+      <ReadinessWarning account={account} />
+      <SaveState {...saveState} onRetry={() => void autosave.flush()} />
+      <div className="billing-grid">
+        {field('name')}
+        {field('practiceName')}
+        {field('addressLine1')}
+        {field('addressLine2')}
+        {field('addressLine3')}
+        {field('psychotherapyMethod')}
+        {field('profession')}
+        {field(
+          'iban',
+          <IbanInput
+            id="billing-iban"
+            value={values.iban}
+            onChange={(value) => change('iban', value)}
+            aria-invalid={ibanError ? true : undefined}
+            aria-describedby={ibanError ? 'billing-iban-error' : undefined}
+          />,
+          ibanError && (
+            <p id="billing-iban-error" className="billing-field-error">
+              {billingFailureMessage(ibanError, 'billing.autosave_failed')}
+            </p>
+          ),
+        )}
+        {field(
+          'bankAccountName',
+          <input
+            id="billing-bankAccountName"
+            type="text"
+            maxLength={BANK_ACCOUNT_NAME_MAX_LENGTH}
+            value={values.bankAccountName}
+            onChange={(e) => change('bankAccountName', e.target.value)}
+          />,
+        )}
+        {field(
+          'paymentDeadlineInDays',
+          <input
+            id="billing-paymentDeadlineInDays"
+            type="number"
+            min={1}
+            step={1}
+            inputMode="numeric"
+            value={values.paymentDeadlineInDays}
+            onKeyDown={blockSignAndExponentKeys}
+            onChange={(e) => change('paymentDeadlineInDays', sanitizePositiveIntegerInput(e.target.value))}
+          />,
+        )}
+        {field(
+          'email',
+          <input id="billing-email" type="email" value={values.email} onChange={(e) => change('email', e.target.value)} />,
+        )}
+        {field(
+          'phone',
+          <input id="billing-phone" type="tel" value={values.phone} onChange={(e) => change('phone', e.target.value)} />,
+        )}
+        {field(
+          'website',
+          <input id="billing-website" type="url" value={values.website} onChange={(e) => change('website', e.target.value)} />,
+        )}
+        {field(
+          'invoiceHeading',
+          <input
+            id="billing-invoiceHeading"
+            type="text"
+            placeholder="Rechnung"
+            value={values.invoiceHeading}
+            onChange={(e) => change('invoiceHeading', e.target.value)}
+          />,
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,136 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { appEvents } from '../../core/events/appEvents';
+import { flushPendingSaves } from '../../core/events/pendingSaves';
+import { fakeCore } from '../../test/fakeCore';
+import { AUTOSAVE_DELAY_MS } from './personalDataAutosave';
+import { PersonalDataForm } from './PersonalDataForm';
+import type { Profile } from './profileCommands';
+import { useProfileDetailStore } from './profileDetailStore';
+import { testProfile } from './profileTestData';
+
+/** A core that answers updates like the real one would, for the fields the tests use. */
+function core(start: Profile) {
+  let stored = start;
+  return fakeCore({
+    'profiles.updateProfile': (args) => {
+      const { id: _id, regenerateCodeName, ...change } = args;
+      stored = { ...stored, ...change } as Profile;
+      if (regenerateCodeName) stored = { ...stored, codeName: `${stored.firstName.slice(0, 2)}${stored.lastName.slice(0, 2)}2` };
+      return stored;
+    },
+    'profiles.getAllProfiles': () => ({ items: [], filter: {}, sortIsDefault: true, showIsDefault: true }),
+  });
+}
+
+const updates = (c: ReturnType<typeof fakeCore>) => c.calls.filter((call) => call.command === 'profiles.updateProfile').map((call) => call.args);
+const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+const type = (label: string, value: string) => fireEvent.change(field(label), { target: { value } });
+
+describe('personal data form', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    useProfileDetailStore.setState({ profileId: 'p-anna', profile: testProfile(), status: 'ready' });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('saves several fields edited within 700 ms once, with the newest value of each', async () => {
+    const c = core(testProfile());
+    render(<PersonalDataForm profile={testProfile()} />);
+    type('Telefonnummer', '0664');
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS - 100);
+    type('E-Mail', 'anna@example.at');
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS - 100);
+    type('Telefonnummer', '0664 1234');
+    type('Notizen', 'Erstgespräch');
+    expect(updates(c)).toEqual([]);
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(updates(c)).toEqual([{ id: 'p-anna', phoneNumber: '0664 1234', email: 'anna@example.at', notes: 'Erstgespräch' }]);
+    type('Ort', 'Wien');
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(updates(c)).toHaveLength(2);
+    expect(updates(c)[1]).toEqual({ id: 'p-anna', addressLine3: 'Wien' });
+  });
+
+  it('a name change lets the core regenerate the code name and shows the unique result', async () => {
+    const c = core(testProfile());
+    render(<PersonalDataForm profile={testProfile()} />);
+    type('Codename', 'Handmade');
+    type('Vorname', 'Maria');
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(updates(c)).toEqual([{ id: 'p-anna', firstName: 'Maria', regenerateCodeName: true }]);
+    expect(field('Codename').value).toBe('MaBe2');
+  });
+
+  it('never saves a blank required field and shows it as required; leaving it restores the stored value', async () => {
+    const c = core(testProfile());
+    render(<PersonalDataForm profile={testProfile()} />);
+    type('Nachname', '   ');
+    type('E-Mail', 'a@b.at');
+    expect(screen.getByText('Dieses Feld ist erforderlich.')).toBeTruthy();
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(updates(c)).toEqual([{ id: 'p-anna', email: 'a@b.at', regenerateCodeName: true }]);
+    fireEvent.blur(field('Nachname'));
+    expect(field('Nachname').value).toBe('Berger');
+  });
+
+  it.each([
+    ['switching to another profile', 'switch'],
+    ['logout or closing the window', 'flush'],
+    ['a data reset', 'reset'],
+  ])('writes a pending change at once on %s', async (_what, trigger) => {
+    const c = core(testProfile());
+    const view = render(<PersonalDataForm key="p-anna" profile={testProfile()} />);
+    type('Versicherungsnummer', '1234 010180');
+    await act(async () => {
+      if (trigger === 'switch') {
+        const other = testProfile({ id: 'p-otto', firstName: 'Otto', codeName: 'OtBe' });
+        view.rerender(<PersonalDataForm key="p-otto" profile={other} />);
+      } else if (trigger === 'flush') {
+        await flushPendingSaves();
+      } else {
+        appEvents.emit('data-reset');
+      }
+      await Promise.resolve();
+    });
+    expect(updates(c)).toEqual([{ id: 'p-anna', insuranceNumber: '1234 010180' }]);
+    // Nothing is left to save later.
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS * 2);
+    expect(updates(c)).toHaveLength(1);
+  });
+
+  it('removing an optional field saves at once and clears its value, even one typed a moment ago', async () => {
+    const profile = testProfile({ orderedFields: { personal: ['company'], invoice: [] }, company: 'Firma' });
+    const c = core(profile);
+    render(<PersonalDataForm profile={profile} />);
+    type('Firma', 'Neue Firma');
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Feld Firma entfernen' }));
+      await Promise.resolve();
+    });
+    expect(updates(c)).toEqual([{ id: 'p-anna', company: null, orderedFields: { personal: [], invoice: [] } }]);
+    expect(screen.queryByLabelText('Firma')).toBeNull();
+  });
+
+  it('adds a custom field by name from the field menu; a blank name is refused', async () => {
+    const c = core(testProfile());
+    render(<PersonalDataForm profile={testProfile()} />);
+    fireEvent.click(screen.getByRole('button', { name: '+ Feld hinzufügen' }));
+    fireEvent.click(screen.getByRole('button', { name: '+ Eigenes Feld anlegen' }));
+    const name = screen.getByRole('textbox', { name: 'Eigenes Feld anlegen' });
+    fireEvent.keyDown(name, { key: 'Enter' });
+    expect(updates(c)).toEqual([]);
+    fireEvent.change(name, { target: { value: '  Schule  ' } });
+    await act(async () => {
+      fireEvent.keyDown(name, { key: 'Enter' });
+      await Promise.resolve();
+    });
+    const saved = updates(c)[0] as { customFields: { key: string; label: string; value: string }[] };
+    expect(saved.customFields).toHaveLength(1);
+    expect(saved.customFields[0]).toMatchObject({ label: 'Schule', value: '' });
+    expect(saved.customFields[0]!.key).toMatch(/^custom_\d+$/);
+    expect(screen.getByLabelText('Schule')).toBeTruthy();
+  });
+});

@@ -1,0 +1,254 @@
+import { useRef, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { snackbar } from '../shell/toasts/snackbar';
+import { FieldMenu } from './FieldMenu';
+import { usePersonalDataAutosave } from './personalDataAutosave';
+import {
+  dayInputValue,
+  GENDERS,
+  type CustomFieldEntry,
+  type Gender,
+  type OrderedFieldsData,
+  type PredefinedProfileField,
+  type Profile,
+  type ProfileChange,
+  type ProfileTextField,
+} from './profileCommands';
+import { profileFailureMessage } from './profileMessages';
+import { useProfileDetailStore } from './profileDetailStore';
+import { PREDEFINED_FIELD_LABELS } from './profileFields';
+import './profileForms.css';
+
+type Values = Record<ProfileTextField | 'birthDate' | 'gender' | 'profileNumber', string>;
+
+function initialValues(p: Profile): Values {
+  return {
+    firstName: p.firstName,
+    lastName: p.lastName,
+    codeName: p.codeName,
+    insuranceNumber: p.insuranceNumber ?? '',
+    phoneNumber: p.phoneNumber ?? '',
+    email: p.email ?? '',
+    addressLine1: p.addressLine1 ?? '',
+    addressLine2: p.addressLine2 ?? '',
+    addressLine3: p.addressLine3 ?? '',
+    middleName: p.middleName ?? '',
+    company: p.company ?? '',
+    positionInCompany: p.positionInCompany ?? '',
+    title: p.title ?? '',
+    postNominalTitle: p.postNominalTitle ?? '',
+    healthInsurance: p.healthInsurance ?? '',
+    generalPractitioner: p.generalPractitioner ?? '',
+    notes: p.notes ?? '',
+    birthDate: dayInputValue(p.birthDate),
+    gender: p.gender ?? '',
+    profileNumber: p.profileNumber === null ? '' : String(p.profileNumber),
+  };
+}
+
+const REQUIRED = new Set<keyof Values>(['firstName', 'lastName', 'codeName']);
+
+const FIELD_LABELS: Record<Exclude<keyof Values, PredefinedProfileField>, string> = {
+  firstName: 'profiles.first_name',
+  lastName: 'profiles.last_name',
+  codeName: 'profiles.code_name',
+  insuranceNumber: 'profiles.insurance_number',
+  birthDate: 'profiles.birth_date',
+  gender: 'profiles.gender',
+  phoneNumber: 'profiles.phone_number',
+  email: 'profiles.email',
+  addressLine1: 'profiles.address',
+  addressLine2: 'profiles.zip_code',
+  addressLine3: 'profiles.city',
+  notes: 'profiles.notes',
+};
+
+function labelKey(field: keyof Values): string {
+  return field in FIELD_LABELS ? FIELD_LABELS[field as keyof typeof FIELD_LABELS] : PREDEFINED_FIELD_LABELS[field as PredefinedProfileField];
+}
+
+/**
+ * The client's personal data, saved 700 ms after the last change. The form is keyed by the
+ * profile: another profile brings a fresh form, and the old one saves what was pending first.
+ */
+export function PersonalDataForm({ profile }: { profile: Profile }) {
+  const { t } = useTranslation();
+  const setProfile = useProfileDetailStore((s) => s.setProfile);
+  const [values, setValues] = useState<Values>(() => initialValues(profile));
+  const [ordered, setOrdered] = useState<OrderedFieldsData>(profile.orderedFields);
+  const [custom, setCustom] = useState<CustomFieldEntry[]>(profile.customFields);
+  // The last values the core confirmed: an emptied required field falls back to them.
+  const stored = useRef(profile);
+  const codeNameInput = useRef<HTMLInputElement>(null);
+
+  const autosave = usePersonalDataAutosave(profile.id, {
+    onSaved(saved) {
+      stored.current = saved;
+      // The code name follows the names (made unique by the core) unless it is being typed.
+      if (document.activeElement !== codeNameInput.current) {
+        setValues((v) => (v.codeName === saved.codeName ? v : { ...v, codeName: saved.codeName }));
+      }
+      setProfile(saved);
+    },
+    onFailed(error) {
+      snackbar.error(profileFailureMessage(t, error));
+    },
+  });
+
+  function change(field: keyof Values, value: string) {
+    setValues((v) => ({ ...v, [field]: value }));
+    autosave.change({ [field]: value } as ProfileChange);
+  }
+
+  function revertIfEmpty(field: keyof Values) {
+    if (!REQUIRED.has(field) || values[field].trim() !== '') return;
+    const fallback = stored.current[field as 'firstName' | 'lastName' | 'codeName'];
+    setValues((v) => ({ ...v, [field]: fallback }));
+  }
+
+  /** Field-set changes (adding or removing fields) are written at once. */
+  function saveStructure(change: ProfileChange) {
+    autosave.change(change);
+    void autosave.flush();
+  }
+
+  function addPredefined(field: PredefinedProfileField) {
+    const next = { ...ordered, personal: [...ordered.personal, field] };
+    setOrdered(next);
+    saveStructure({ orderedFields: next });
+  }
+
+  function removePredefined(field: PredefinedProfileField) {
+    const next = { ...ordered, personal: ordered.personal.filter((f) => f !== field) };
+    setOrdered(next);
+    // The field's value goes with it, also one typed a moment ago and not saved yet.
+    setValues((v) => ({ ...v, [field]: '' }));
+    saveStructure({ orderedFields: next, [field]: null });
+  }
+
+  function addCustom(label: string) {
+    const next = [...custom, { key: `custom_${Date.now()}`, label, value: '' }];
+    setCustom(next);
+    saveStructure({ customFields: next });
+  }
+
+  function removeCustom(key: string) {
+    const next = custom.filter((f) => f.key !== key);
+    setCustom(next);
+    saveStructure({ customFields: next });
+  }
+
+  function changeCustom(key: string, value: string) {
+    const next = custom.map((f) => (f.key === key ? { ...f, value } : f));
+    setCustom(next);
+    autosave.change({ customFields: next });
+  }
+
+  const input = (field: keyof Values, extra: { type?: string; inputMode?: 'numeric' | 'email' | 'tel'; ref?: typeof codeNameInput } = {}) => {
+    const id = `profile-${field}`;
+    const missing = REQUIRED.has(field) && values[field].trim() === '';
+    return (
+      <Field key={field} id={id} label={t(labelKey(field) as 'profiles.first_name')} error={missing ? t('common.field_required') : undefined}>
+        <input
+          id={id}
+          ref={extra.ref}
+          className="pf-input"
+          type={extra.type ?? 'text'}
+          inputMode={extra.inputMode}
+          value={values[field]}
+          aria-invalid={missing || undefined}
+          aria-required={REQUIRED.has(field) || undefined}
+          onChange={(e) => change(field, e.target.value)}
+          onBlur={() => revertIfEmpty(field)}
+        />
+      </Field>
+    );
+  };
+
+  const shownOptional = ordered.personal.filter((f): f is PredefinedProfileField => f in PREDEFINED_FIELD_LABELS);
+
+  return (
+    <section className="personal-data" aria-labelledby="personal-data-title">
+      <h2 id="personal-data-title" className="pf-section-title">
+        {t('profiles.personal_data')}
+      </h2>
+      <div className="pf-grid">
+        {input('firstName')}
+        {input('lastName')}
+        {input('codeName', { ref: codeNameInput })}
+        {input('insuranceNumber')}
+        {input('birthDate', { type: 'date' })}
+        <Field id="profile-gender" label={t('profiles.gender')}>
+          <select id="profile-gender" className="pf-input" value={values.gender} onChange={(e) => change('gender', e.target.value)}>
+            <option value="">—</option>
+            {GENDERS.map((g: Gender) => (
+              <option key={g} value={g}>
+                {t(`profiles.gender_${g}`)}
+              </option>
+            ))}
+          </select>
+        </Field>
+        {input('phoneNumber', { type: 'tel', inputMode: 'tel' })}
+        {input('email', { type: 'email', inputMode: 'email' })}
+      </div>
+      <div className="pf-grid pf-grid-address">
+        <div className="pf-span">{input('addressLine1')}</div>
+        {input('addressLine2')}
+        {input('addressLine3')}
+      </div>
+      {(shownOptional.length > 0 || custom.length > 0) && (
+        <div className="pf-grid">
+          {shownOptional.map((field) => (
+            <Removable key={field} label={t(PREDEFINED_FIELD_LABELS[field] as 'profiles.company')} onRemove={() => removePredefined(field)}>
+              {input(field, field === 'profileNumber' ? { inputMode: 'numeric' } : {})}
+            </Removable>
+          ))}
+          {custom.map((f) => (
+            <Removable key={f.key} label={f.label} onRemove={() => removeCustom(f.key)}>
+              <Field id={`profile-${f.key}`} label={f.label}>
+                <input
+                  id={`profile-${f.key}`}
+                  className="pf-input"
+                  value={f.value}
+                  onChange={(e) => changeCustom(f.key, e.target.value)}
+                />
+              </Field>
+            </Removable>
+          ))}
+        </div>
+      )}
+      <FieldMenu shown={shownOptional} onAddPredefined={addPredefined} onAddCustom={addCustom} />
+      <Field id="profile-notes" label={t('profiles.notes')}>
+        <textarea id="profile-notes" className="pf-input pf-notes" rows={5} value={values.notes} onChange={(e) => change('notes', e.target.value)} />
+      </Field>
+    </section>
+  );
+}
+
+function Field({ id, label, error, children }: { id: string; label: string; error?: string; children: ReactNode }) {
+  return (
+    <div className="pf-field">
+      <label htmlFor={id} className="pf-label">
+        {label}
+      </label>
+      {children}
+      {error && (
+        <p className="pf-error" role="alert">
+          {error}
+        </p>
+      )}
+    </div>
+  );
+}
+
+function Removable({ label, onRemove, children }: { label: string; onRemove: () => void; children: ReactNode }) {
+  const { t } = useTranslation();
+  return (
+    <div className="pf-removable">
+      {children}
+      <button type="button" className="pf-remove" aria-label={t('profiles.remove_field', { label })} title={t('profiles.remove_field', { label })} onClick={onRemove}>
+        ×
+      </button>
+    </div>
+  );
+}

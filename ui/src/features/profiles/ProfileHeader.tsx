@@ -1,0 +1,190 @@
+import { useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router';
+import { flushPendingSaves } from '../../core/events/pendingSaves';
+import { useFeatureToggles } from '../settings/featureToggles';
+import { Dialog } from '../shell/Dialog';
+import { snackbar } from '../shell/toasts/snackbar';
+import { AvatarPicker } from './AvatarPicker';
+import type { Gender, Profile } from './profileCommands';
+import { useProfileDetailStore } from './profileDetailStore';
+import { useProfileListStore } from './profileListStore';
+import { profileFailureMessage } from './profileMessages';
+import { ProfileAvatar } from './ProfileAvatar';
+import './ProfileHeader.css';
+
+const GENDER_SYMBOL: Partial<Record<Gender, string>> = { male: '♂', female: '♀', diverse: '⚧' };
+
+/** Closes on any click outside `ref`'s element while `open`. */
+function useClickOutside(ref: React.RefObject<HTMLElement | null>, open: boolean, close: () => void) {
+  useEffect(() => {
+    if (!open) return;
+    const onDown = (e: MouseEvent) => {
+      if (ref.current && !ref.current.contains(e.target as Node)) close();
+    };
+    document.addEventListener('mousedown', onDown);
+    return () => document.removeEventListener('mousedown', onDown);
+  }, [ref, open, close]);
+}
+
+export function ProfileHeader({ profile }: { profile: Profile }) {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const { profileAvatarsEnabled } = useFeatureToggles();
+  const save = useProfileDetailStore((s) => s.save);
+  const deleteProfile = useProfileListStore((s) => s.deleteProfile);
+  const [picking, setPicking] = useState(false);
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [confirming, setConfirming] = useState(false);
+  const [deleting, setDeleting] = useState(false);
+  const menu = useRef<HTMLDivElement>(null);
+  const picker = useRef<HTMLDivElement>(null);
+  useClickOutside(menu, menuOpen, () => setMenuOpen(false));
+  useClickOutside(picker, picking, () => setPicking(false));
+
+  async function saveNow(change: Parameters<typeof save>[0]) {
+    try {
+      await save(change);
+    } catch (e) {
+      snackbar.error(profileFailureMessage(t, e));
+    }
+  }
+
+  async function confirmDelete() {
+    setDeleting(true);
+    // Typed changes are written first, so nothing is left to save into a deleted client.
+    await flushPendingSaves();
+    const deleted = await deleteProfile(profile.id);
+    setDeleting(false);
+    setConfirming(false);
+    if (deleted) {
+      snackbar.success(t('profiles.profile_deleted'));
+      void navigate('/profiles', { replace: true });
+    } else {
+      snackbar.error(t('common.something_went_wrong'));
+    }
+  }
+
+  const symbol = profile.gender ? GENDER_SYMBOL[profile.gender] : undefined;
+  return (
+    <header className="profile-header">
+      <div
+        className="profile-header-avatar"
+        ref={picker}
+        onKeyDown={(e) => {
+          if (e.key === 'Escape' && picking) {
+            e.stopPropagation();
+            setPicking(false);
+          }
+        }}
+      >
+        {profileAvatarsEnabled ? (
+          <button
+            type="button"
+            className="profile-avatar-button"
+            aria-label={t('profiles.change_avatar')}
+            title={t('profiles.change_avatar')}
+            aria-expanded={picking}
+            onClick={() => setPicking((p) => !p)}
+          >
+            <ProfileAvatar avatarPath={profile.avatarPath} inactive={!profile.isActive} size="large" />
+          </button>
+        ) : (
+          <ProfileAvatar avatarPath={null} inactive={!profile.isActive} size="large" />
+        )}
+        {picking && (
+          <div className="profile-avatar-popover" role="dialog" aria-label={t('profiles.change_avatar')}>
+            <AvatarPicker
+              value={profile.avatarPath}
+              onSelect={(id) => {
+                setPicking(false);
+                void saveNow({ avatarPath: id });
+              }}
+            />
+          </div>
+        )}
+      </div>
+      <div className="profile-header-main">
+        <div className="profile-header-title">
+          {/* The detail always names the client in full; privacy mode hides names in lists. */}
+          <h1 className="profile-name">{profile.fullName}</h1>
+          {!profile.isActive && <span className="profile-badge profile-badge-inactive">{t('profiles.status_inactive')}</span>}
+          {profile.isExample && <span className="profile-badge">{t('profiles.sample_badge')}</span>}
+        </div>
+        <p className="profile-code-name">{profile.codeName}</p>
+        <ul className="profile-chips">
+          {profile.age !== null && <li className="profile-chip">{t('profiles.age_years', { count: profile.age })}</li>}
+          {symbol && (
+            <li className="profile-chip" title={t(`profiles.gender_${profile.gender!}`)}>
+              <span aria-hidden="true">{symbol}</span>
+              <span className="pf-visually-hidden">{t(`profiles.gender_${profile.gender!}`)}</span>
+            </li>
+          )}
+          <li className="profile-chip">{t('profiles.sessions_count', { count: profile.numberOfSessions })}</li>
+          {profile.activeDiagnosisLabels.length > 0 && <li className="profile-chip">{profile.activeDiagnosisLabels.join(', ')}</li>}
+        </ul>
+      </div>
+      <div
+        className="profile-actions"
+        ref={menu}
+        onKeyDown={(e) => {
+          if (e.key === 'Escape' && menuOpen) {
+            e.stopPropagation();
+            setMenuOpen(false);
+            menu.current?.querySelector<HTMLButtonElement>('button')?.focus();
+          }
+        }}
+      >
+        <button type="button" className="button" aria-haspopup="menu" aria-expanded={menuOpen} onClick={() => setMenuOpen((o) => !o)}>
+          {t('profiles.actions_menu')}
+        </button>
+        {menuOpen && (
+          <div className="profile-actions-menu" role="menu">
+            <button
+              type="button"
+              role="menuitem"
+              className="profile-menu-item"
+              autoFocus
+              onClick={() => {
+                setMenuOpen(false);
+                void saveNow({ isActive: !profile.isActive });
+              }}
+            >
+              {profile.isActive ? t('profiles.deactivate_profile') : t('profiles.activate_profile')}
+            </button>
+            <button
+              type="button"
+              role="menuitem"
+              className="profile-menu-item profile-menu-danger"
+              onClick={() => {
+                setMenuOpen(false);
+                setConfirming(true);
+              }}
+            >
+              {t('profiles.confirm_delete')}
+            </button>
+          </div>
+        )}
+      </div>
+      {confirming && (
+        <Dialog
+          title={t('profiles.confirm_delete')}
+          onDismiss={deleting ? undefined : () => setConfirming(false)}
+          role="alertdialog"
+          footer={
+            <>
+              <button type="button" className="button" disabled={deleting} onClick={() => setConfirming(false)} data-autofocus>
+                {t('common.cancel')}
+              </button>
+              <button type="button" className="button pf-button-danger" disabled={deleting} onClick={() => void confirmDelete()}>
+                {t('common.delete')}
+              </button>
+            </>
+          }
+        >
+          <p>{t('profiles.confirm_delete_profile')}</p>
+        </Dialog>
+      )}
+    </header>
+  );
+}

@@ -1,0 +1,83 @@
+import { useTranslation } from 'react-i18next';
+import { focusContentZone } from '../shell/focusZones';
+import { ROUTE_TABS, useTabParam, type TabOf } from '../shell/routeTabs';
+import { useListKeyboardNav } from '../shell/useListKeyboardNav';
+import { PersonalDataForm } from './PersonalDataForm';
+import type { Profile } from './profileCommands';
+import './ProfileTabs.css';
+
+type ProfileTab = TabOf<'profile'>;
+
+const TAB_LABELS: Record<ProfileTab, string> = {
+  overview: 'profiles.overview.tab_label',
+  general: 'profiles.general',
+  anamnesis: 'profiles.anamnesis',
+  'therapeutic-tools': 'profiles.therapeutic_tools',
+  diagnostics: 'profiles.diagnoses_medications',
+  documents: 'profiles.documents',
+};
+
+/** A part of the client's record whose feature is not built yet says so; it never shows made-up data. */
+function NotAvailableYet({ title }: { title: string }) {
+  const { t } = useTranslation();
+  return (
+    <section className="profile-not-available" aria-label={title}>
+      <h2 className="pf-section-title">{title}</h2>
+      <p>{t('profiles.not_available_yet')}</p>
+    </section>
+  );
+}
+
+function GeneralTab({ profile }: { profile: Profile }) {
+  const { t } = useTranslation();
+  return (
+    <div className="profile-general">
+      {/* A fresh form per client: the previous one saves what was pending as it goes. */}
+      <PersonalDataForm key={profile.id} profile={profile} />
+      <NotAvailableYet title={t('profiles.invoice_recipient')} />
+      <NotAvailableYet title={t('profiles.invoice_template')} />
+      <NotAvailableYet title={t('profiles.coverageProviders')} />
+    </div>
+  );
+}
+
+/** The six tabs of a client (search key `tab`); switching clients keeps the tab. */
+export function ProfileTabs({ profile }: { profile: Profile }) {
+  const { t } = useTranslation();
+  const [tab, setTab] = useTabParam('profile');
+  const tabs = ROUTE_TABS.profile;
+  const selected = tabs.indexOf(tab);
+  const nav = useListKeyboardNav(tabs.length, {
+    orientation: 'horizontal',
+    selectedIndex: selected,
+    onActivate: (i) => setTab(tabs[i]!),
+    onExit: (direction) => {
+      if (direction === 'left') focusContentZone();
+    },
+  });
+  return (
+    <div className="profile-tabs">
+      <div role="tablist" aria-label={t('profiles.tabs')} className="profile-tablist" onKeyDown={nav.onKeyDown} onFocus={nav.onFocus}>
+        {tabs.map((key, i) => (
+          <button
+            key={key}
+            type="button"
+            role="tab"
+            id={`profile-tab-${key}`}
+            aria-selected={key === tab}
+            aria-controls="profile-tabpanel"
+            className={key === tab ? 'profile-tab active' : 'profile-tab'}
+            ref={nav.registerItem(i)}
+            tabIndex={nav.getTabIndex(i)}
+            onClick={() => setTab(key)}
+          >
+            {t(TAB_LABELS[key] as 'profiles.general')}
+          </button>
+        ))}
+      </div>
+      <div role="tabpanel" id="profile-tabpanel" aria-labelledby={`profile-tab-${tab}`} className="profile-tabpanel">
+        {tab === 'general' ? <GeneralTab profile={profile} /> : <NotAvailableYet title={t(TAB_LABELS[tab] as 'profiles.general')} />}
+      </div>
+    </div>
+  );
+}

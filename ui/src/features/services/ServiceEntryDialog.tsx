@@ -1,0 +1,207 @@
+import { useEffect, useId, useState, type FormEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { createLogger } from '../../core/logging/logger';
+import { blockSignAndExponentKeys, sanitizePositiveDecimalInput, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
+import { Dialog } from '../shell/Dialog';
+import { catalogStoreOf, type FieldErrors } from './catalogStore';
+import { CategoryField } from './CategoryField';
+import { entryPrice, getTaxRateChoices, type CatalogEntryForm, type CatalogEntryOf, type CatalogKind } from './servicesCommands';
+import { useCatalogFormat } from './useCatalogFormat';
+
+const log = createLogger('service-entry-dialog');
+
+/** The select's value for "not set: the billing account's rate applies". */
+const INHERIT = '';
+
+/** 0.07 → "7", 0.2 → "20": whole or fractional percentages without float noise. */
+export function percentOf(rate: number): string {
+  return String(Math.round(rate * 10000) / 100);
+}
+
+interface ServiceEntryDialogProps<K extends CatalogKind> {
+  kind: K;
+  /** Absent: a new entry. */
+  entry?: CatalogEntryOf<K>;
+  onClose: () => void;
+}
+
+/** Create or edit one catalog entry. The core checks the values; its verdict shows per field. */
+export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose }: ServiceEntryDialogProps<K>) {
+  const { t } = useTranslation();
+  const format = useCatalogFormat();
+  const ids = {
+    form: useId(),
+    title: useId(),
+    description: useId(),
+    price: useId(),
+    duration: useId(),
+    taxRate: useId(),
+    taxParagraph: useId(),
+  };
+  const [title, setTitle] = useState(entry?.title ?? '');
+  const [description, setDescription] = useState(entry?.description ?? '');
+  const [price, setPrice] = useState(entry ? String(entryPrice(entry)) : '');
+  const [duration, setDuration] = useState(entry?.kind === 'main' ? String(entry.unitDurationMinutes) : '50');
+  // An unset rate stays unset: it is not the same as 0 %.
+  const [taxRate, setTaxRate] = useState(entry?.taxRate == null ? INHERIT : percentOf(entry.taxRate));
+  const [taxParagraph, setTaxParagraph] = useState(entry?.taxParagraph ?? '');
+  const [percentages, setPercentages] = useState<string[]>([]);
+  const [fieldErrors, setFieldErrors] = useState<FieldErrors>({});
+  const [failure, setFailure] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+
+  useEffect(() => {
+    let live = true;
+    getTaxRateChoices()
+      .then((choices) => {
+        if (live) setPercentages(choices.percentages.map((p) => String(p)));
+      })
+      .catch((e: unknown) => log.warn('tax rate choices could not be read', e));
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  // The entry's own rate stays selectable even when the account no longer lists it.
+  const rateOptions = taxRate !== INHERIT && !percentages.includes(taxRate) ? [...percentages, taxRate] : percentages;
+
+  function errorText(field: string): string | null {
+    const reason = fieldErrors[field];
+    if (!reason) return null;
+    if (reason === 'required') return t('common.field_required');
+    if (reason === 'positive') return t('common.value_must_be_positive');
+    return t('services.invalid_value');
+  }
+
+  async function submit(event: FormEvent) {
+    event.preventDefault();
+    if (saving) return;
+    const form: CatalogEntryForm = {
+      title,
+      description,
+      price,
+      taxRate: taxRate === INHERIT ? null : Number(taxRate) / 100,
+      taxParagraph,
+    };
+    if (kind === 'main') form.unitDurationMinutes = duration;
+    setSaving(true);
+    const store = catalogStoreOf(kind).getState();
+    const outcome = entry ? await store.update(entry.id, form) : await store.create(form);
+    setSaving(false);
+    if (outcome.ok) {
+      onClose();
+      return;
+    }
+    setFieldErrors(outcome.fieldErrors);
+    setFailure(Object.keys(outcome.fieldErrors).length > 0 ? null : t('services.save_failed'));
+  }
+
+  const priceField = kind === 'main' ? 'pricePerUnit' : 'price';
+  const field = (id: string, name: string) => {
+    const error = errorText(name);
+    return { id, 'aria-invalid': error ? true : undefined, 'aria-describedby': error ? `${id}-error` : undefined };
+  };
+  const fieldError = (id: string, name: string) => {
+    const error = errorText(name);
+    return error ? (
+      <p id={`${id}-error`} className="svc-field-error">
+        {error}
+      </p>
+    ) : null;
+  };
+
+  const heading = entry
+    ? t(kind === 'main' ? 'services.edit_main_service' : 'services.edit_additional_service')
+    : t(kind === 'main' ? 'services.add_main_service' : 'services.add_additional_service');
+
+  return (
+    <Dialog
+      title={heading}
+      className="svc-dialog-wide"
+      onDismiss={saving ? undefined : onClose}
+      footer={
+        <>
+          <button type="button" className="button" onClick={onClose} disabled={saving}>
+            {t('common.cancel')}
+          </button>
+          <button type="submit" form={ids.form} className="button button-primary" disabled={saving} aria-busy={saving || undefined}>
+            {t('common.save')}
+          </button>
+        </>
+      }
+    >
+      <form id={ids.form} className="svc-form" onSubmit={(e) => void submit(e)} noValidate>
+        <div className="svc-field">
+          <label htmlFor={ids.title}>{t('services.service_title')}</label>
+          <input {...field(ids.title, 'title')} value={title} onChange={(e) => setTitle(e.target.value)} required data-autofocus />
+          {fieldError(ids.title, 'title')}
+        </div>
+        <div className="svc-field">
+          <label htmlFor={ids.description}>{t('services.description')}</label>
+          <textarea {...field(ids.description, 'description')} value={description} rows={2} onChange={(e) => setDescription(e.target.value)} />
+        </div>
+        <div className="svc-field-row">
+          <div className="svc-field">
+            <label htmlFor={ids.price}>{t(kind === 'main' ? 'services.price_per_unit' : 'services.price')}</label>
+            <div className="svc-money-input">
+              <input
+                {...field(ids.price, priceField)}
+                inputMode="decimal"
+                autoComplete="off"
+                value={price}
+                onKeyDown={blockSignAndExponentKeys}
+                onChange={(e) => setPrice(sanitizePositiveDecimalInput(e.target.value))}
+                required
+              />
+              <span aria-hidden="true">€</span>
+            </div>
+            {fieldError(ids.price, priceField)}
+          </div>
+          {kind === 'main' && (
+            <div className="svc-field">
+              <label htmlFor={ids.duration}>{t('services.unit_duration')}</label>
+              <input
+                {...field(ids.duration, 'unitDurationMinutes')}
+                inputMode="numeric"
+                autoComplete="off"
+                value={duration}
+                onKeyDown={blockSignAndExponentKeys}
+                onChange={(e) => setDuration(sanitizePositiveIntegerInput(e.target.value))}
+              />
+              {fieldError(ids.duration, 'unitDurationMinutes')}
+            </div>
+          )}
+        </div>
+        <div className="svc-field-row">
+          <div className="svc-field">
+            <label htmlFor={ids.taxRate}>{t('services.tax_rate')}</label>
+            <select {...field(ids.taxRate, 'taxRate')} value={taxRate} onChange={(e) => setTaxRate(e.target.value)}>
+              <option value={INHERIT}>{t('services.tax_rate_inherit')}</option>
+              {rateOptions.map((p) => (
+                <option key={p} value={p}>
+                  {format.formatNumber(Number(p))} %
+                </option>
+              ))}
+            </select>
+            {fieldError(ids.taxRate, 'taxRate')}
+          </div>
+          <div className="svc-field">
+            <label htmlFor={ids.taxParagraph}>{t('services.tax_paragraph')}</label>
+            <input
+              {...field(ids.taxParagraph, 'taxParagraph')}
+              value={taxParagraph}
+              placeholder={t('services.tax_paragraph_placeholder', { context: format.regionContext })}
+              onChange={(e) => setTaxParagraph(e.target.value)}
+            />
+          </div>
+        </div>
+        <CategoryField category={entry?.category ?? null} />
+        {failure && (
+          <p className="svc-form-error" role="alert">
+            {failure}
+          </p>
+        )}
+      </form>
+    </Dialog>
+  );
+}

@@ -1,0 +1,11 @@
+import type { ReactNode } from 'react';
+import { FinanceSettings } from './FinanceSettings';
+import { PersonalSettings } from './PersonalSettings';
+import { ServicesSettingsPage } from '../services/ServicesSettingsPage';
+
+/** The settings pages that exist, by slug; the others still say they are not available. */
+export const SETTINGS_PAGE_ELEMENTS: Partial<Record<string, ReactNode>> = {
+  personal: <PersonalSettings />,
+  'finance-categories': <FinanceSettings />,
+  services: <ServicesSettingsPage />,
+};
