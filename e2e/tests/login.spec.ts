@@ -53,8 +53,7 @@ test.describe('login', () => {
     await expectDashboard(page, serve);
   });
 
-  test('logs in offline when the account server does not answer in time', async ({ page, request, serve }) => {
-    test.setTimeout(45_000);
+  test('logs in offline when the account server cannot be reached', async ({ page, request, serve }) => {
     // An online login first leaves the proof the offline login checks.
     await page.goto(serve.startUrl);
     await submitLogin(page, serve.account.name, serve.account.password);
@@ -62,17 +61,16 @@ test.describe('login', () => {
     await page.getByRole('button', { name: 'Abmelden' }).click();
     await expect(page).toHaveURL(`${serve.origin}/login`);
 
-    // The server now answers later than the login waits (8 s).
-    const slow = await request.put(`${serve.servers}/__devstack/core/faults`, { data: { delayMs: 12_000 } });
-    expect(slow.ok()).toBe(true);
+    // The server is gone: every connection breaks without an answer.
+    const gone = await request.put(`${serve.servers}/__devstack/core/faults`, { data: { unreachable: true } });
+    expect(gone.ok()).toBe(true);
     await page.getByLabel('Passwort', { exact: true }).fill('nicht-das-passwort');
     await page.getByRole('button', { name: 'Anmelden' }).click();
-    await expect(page.getByRole('button', { name: 'Anmeldung läuft …' })).toBeDisabled();
-    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig', { timeout: 15_000 });
+    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig');
 
     await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
     await page.getByRole('button', { name: 'Anmelden' }).click();
-    await expectDashboard(page, serve, 15_000);
+    await expectDashboard(page, serve);
     const state = await page.evaluate(async () => {
       const res = await fetch('/api/invoke/auth.state', {
         method: 'POST',

@@ -95,6 +95,7 @@ AccountFaults AccountFaults::fromJson(const json& body) {
   AccountFaults faults;
   if (!body.is_object()) return faults;
   faults.delayMs = body.value("delayMs", 0);
+  faults.unreachable = body.value("unreachable", false);
   if (body.contains("status") && body["status"].is_number_integer()) faults.status = body["status"].get<int>();
   if (body.contains("errorType") && body["errorType"].is_string()) faults.errorType = body["errorType"];
   if (body.contains("errorMessage") && body["errorMessage"].is_string()) faults.errorMessage = body["errorMessage"];
@@ -202,6 +203,13 @@ bool AccountServer::applyFaults(httplib::Response& res) {
     faults = faults_;
   }
   if (faults.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults.delayMs));
+  if (faults.unreachable) {
+    // A provider that gives up at once makes the server drop the connection: to the
+    // client it looks like a server that went away, not like an answer.
+    res.set_content_provider(
+        1, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+    return true;
+  }
   if (faults.status) {
     if (*faults.status == 429) {
       fail(res, 429, "RATE_LIMIT_ERROR", "Too many requests");

@@ -29,6 +29,7 @@ struct AccountSpec {
 // What goes wrong, and how; everything off by default.
 struct AccountFaults {
   int delayMs = 0;                        // every /core answer waits this long first
+  bool unreachable = false;               // every /core connection breaks without an answer
   std::optional<int> status;              // every /core answer gets this status (429, 500 …)
   std::optional<std::string> errorType;   // logins fail with {success:false, type}
   std::optional<std::string> errorMessage;

@@ -151,7 +151,7 @@ void registerServicesCommands(CommandTable& table, ServicesCommandDeps deps) {
   table.add("services.taxRateChoices", [session, source = deps.allowedVatPercentages](const json&) -> Result<json> {
     auto user = session->requireUser();
     if (!user) return err(user.error());
-    auto fromAccount = source ? source(user->id) : services::billingAccountVatPercentagesNotBuiltYet(user->id);
+    auto fromAccount = source ? source(user->id) : services::noBillingAccountVatPercentages(user->id);
     if (!fromAccount) {
       // The dialog still works with the standard rates.
       createLogger("services").warn("Could not read the billing account's VAT rates", fromAccount.error());

@@ -15,7 +15,7 @@ struct ServicesCommandDeps {
   SessionContext& session;
   EventBus& events;
   const Clock& clock;
-  services::AllowedVatPercentagesSource allowedVatPercentages = services::billingAccountVatPercentagesNotBuiltYet;
+  services::AllowedVatPercentagesSource allowedVatPercentages = services::noBillingAccountVatPercentages;
 };
 
 void registerServicesCommands(CommandTable& table, ServicesCommandDeps deps);

@@ -247,6 +247,31 @@ TEST_F(LoginTest, LogoutClearsTheSecretsClosesTheDataAndResetsThePage) {
   EXPECT_FALSE(module->tokens().getAccessToken()) << "a cleared token stays cleared";
 }
 
+TEST_F(LoginTest, LogoutEverywhereAlsoForgetsTheOfflineLoginAndIgnoresAnUnreachableServer) {
+  ASSERT_TRUE(login("anna", kAnnaPassword, true));
+  takeEvents();
+
+  const auto state = auth().logoutAll();
+  EXPECT_EQ(state.status, AuthStatus::None);
+  EXPECT_EQ(stack.accounts().calls("logout-all"), 1);
+  EXPECT_EQ(takeEvents().back(), "data-reset");
+  EXPECT_FALSE(module->tokens().getAccessToken());
+  EXPECT_FALSE(module->tokens().getRefreshToken());
+  EXPECT_FALSE(module->credentials().get());
+  EXPECT_FALSE(database->isDbInitialized());
+  EXPECT_FALSE(module->storage().isRememberMeActive());
+  EXPECT_FALSE(module->storage().hasOfflineCredentials("anna")) << "no device keeps a way in";
+
+  // Without the server it still ends the session here.
+  ASSERT_TRUE(login("anna", kAnnaPassword, false));
+  devstack::AccountFaults gone;
+  gone.unreachable = true;
+  stack.accounts().setFaults(gone);
+  EXPECT_EQ(auth().logoutAll().status, AuthStatus::None);
+  EXPECT_FALSE(database->isDbInitialized());
+  EXPECT_FALSE(module->storage().hasOfflineCredentials("anna"));
+}
+
 TEST_F(LoginTest, ALogoutDuringALoginDropsTheLoginsResult) {
   devstack::AccountFaults slow;
   slow.delayMs = 1'000;

@@ -70,6 +70,25 @@ TEST_F(ServiceTemplates, OneDefaultAtATime) {
   EXPECT_TRUE(defaults().empty());
 }
 
+TEST_F(ServiceTemplates, AWriteFailingAfterTheClearLeavesEverythingAsItWas) {
+  const auto standard = templateNamed("Standardsitzung");
+  ASSERT_FALSE(standard["mainService"].is_null());
+  const auto couple = entryTitled("main", "Paartherapie");
+  // The second step of each write fails inside the database, after the first has run.
+  ASSERT_TRUE(database->execute(
+      "CREATE TEMP TRIGGER refuse_main BEFORE INSERT ON service_template_main_service "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  ASSERT_TRUE(database->execute(
+      "CREATE TEMP TRIGGER refuse_default BEFORE UPDATE OF is_default ON service_templates "
+      "WHEN NEW.is_default = 1 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+
+  refusal("service_templates.setMainService", {{"templateId", standard["id"]}, {"mainServiceId", couple["id"]}});
+  refusal("service_templates.setDefault", {{"id", templateNamed("Erstsitzung")["id"]}});
+
+  EXPECT_EQ(templateNamed("Standardsitzung")["mainService"], standard["mainService"]);
+  EXPECT_EQ(defaults(), std::vector<std::string>{"Standardsitzung"});
+}
+
 TEST_F(ServiceTemplates, ServicesAreSetReplacedAndOrdered) {
   const auto group = templateNamed("Gruppensitzung");
   const auto couple = entryTitled("main", "Paartherapie");

@@ -5,7 +5,7 @@
 
 namespace caravell::services {
 
-Result<std::optional<std::vector<double>>> billingAccountVatPercentagesNotBuiltYet(const std::string&) {
+Result<std::optional<std::vector<double>>> noBillingAccountVatPercentages(const std::string&) {
   return std::optional<std::vector<double>>();
 }
 

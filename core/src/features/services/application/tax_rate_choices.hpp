@@ -17,8 +17,8 @@ inline const std::vector<double> kFallbackVatPercentages = {0, 10, 13, 19, 20};
 using AllowedVatPercentagesSource =
     std::function<Result<std::optional<std::vector<double>>>(const std::string& userId)>;
 
-// The seam until billing accounts exist: no account, so the fallback rates are offered.
-Result<std::optional<std::vector<double>>> billingAccountVatPercentagesNotBuiltYet(const std::string& userId);
+// Where no billing source is given: no account, so the fallback rates are offered.
+Result<std::optional<std::vector<double>>> noBillingAccountVatPercentages(const std::string& userId);
 
 struct TaxRateChoices {
   std::vector<double> percentages;
