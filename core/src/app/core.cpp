@@ -55,14 +55,21 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
                                      .beforeClose = beforeClose_,
                                  });
   // Feature commands: one register call per feature, each from the feature's own commands.cpp.
-  // Every login makes sure the user has a billing account to number bills from.
+  // Every login makes sure the user has a billing account to number bills from;
+  // a failure does not stop the login, the billing screen says why invoicing is blocked.
+  auto billingBootstrapFailures = std::make_shared<billing::BootstrapFailures>();
   auth_->controller().setEnsureBillingAccount(
-      [database = database_](const std::string& userId, const std::string& country) {
-        return billing::ensureBillingAccount(*database, userId, country);
+      [database = database_, billingBootstrapFailures](const std::string& userId, const std::string& country) {
+        auto ensured = billing::ensureBillingAccount(*database, userId, country);
+        if (ensured) billingBootstrapFailures->clear(userId);
+        else billingBootstrapFailures->record(userId, ensured.error().message);
+        return ensured;
       });
   registerAuthCommands(commands_, auth_->controller());
-  registerBillingCommands(commands_,
-                          BillingCommandDeps{.database = *database_, .session = session_, .clock = systemClock()});
+  registerBillingCommands(commands_, BillingCommandDeps{.database = *database_,
+                                                        .session = session_,
+                                                        .clock = systemClock(),
+                                                        .bootstrapFailures = billingBootstrapFailures});
   registerExportCommands(commands_, options_.saveDialog);
   registerCallWindowCommands(commands_, CallWindowCommandDeps{.window = options_.callWindow,
                                                               .credentials = auth_->credentials(),

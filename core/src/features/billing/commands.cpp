@@ -194,7 +194,7 @@ class BillingCommands {
 void registerBillingCommands(CommandTable& table, BillingCommandDeps deps) {
   auto c = std::make_shared<BillingCommands>(deps);
 
-  table.add("billing.bootstrapBillingAccount", [c](const json& args) -> Result<json> {
+  table.add("billing.bootstrapBillingAccount", [c, failures = deps.bootstrapFailures](const json& args) -> Result<json> {
     auto user = c->user();
     if (!user) return err(user.error());
     std::string country = user->country.value_or("AT");
@@ -205,7 +205,16 @@ void registerBillingCommands(CommandTable& table, BillingCommandDeps deps) {
     if (country.empty()) country = "AT";
     auto id = c->useCases().bootstrapBillingAccount(user->id, country);
     if (!id) return err(id.error());
+    if (failures) failures->clear(user->id);
     return json{{"accountId", *id}};
+  });
+
+  // Why the login could not set up the account (null when it could).
+  table.add("billing.getBootstrapFailure", [c, failures = deps.bootstrapFailures](const json&) -> Result<json> {
+    auto user = c->user();
+    if (!user) return err(user.error());
+    const auto message = failures ? failures->messageFor(user->id) : std::nullopt;
+    return message ? json(*message) : json(nullptr);
   });
 
   table.add("billing.createAdditionalBillingAccount", [c](const json&) -> Result<json> {

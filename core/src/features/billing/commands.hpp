@@ -3,9 +3,12 @@
 // VAT profile and numbering settings. Numbers are never allocated or given back
 // from here: that happens only inside the transaction that stores or deletes
 // the document carrying the code.
+#include <memory>
+
 #include "app/command_table.hpp"
 #include "app/session_context.hpp"
 #include "db/database_client.hpp"
+#include "features/billing/application/bootstrap_failures.hpp"
 #include "platform/clock.hpp"
 
 namespace caravell {
@@ -14,6 +17,8 @@ struct BillingCommandDeps {
   db::DatabaseClient& database;
   SessionContext& session;
   const Clock& clock;
+  // The login's failures to set up the account (nothing: none are kept).
+  std::shared_ptr<billing::BootstrapFailures> bootstrapFailures = nullptr;
 };
 
 void registerBillingCommands(CommandTable& table, BillingCommandDeps deps);

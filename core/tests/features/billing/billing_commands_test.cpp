@@ -14,7 +14,7 @@ class BillingCommands : public testing::BillingFixture {
  protected:
   void SetUp() override {
     BillingFixture::SetUp();
-    registerBillingCommands(table_, {.database = db(), .session = session_, .clock = clock_});
+    registerBillingCommands(table_, {.database = db(), .session = session_, .clock = clock_, .bootstrapFailures = failures_});
     session_.begin({.id = testing::kUser, .name = "anna", .country = "AT"});
   }
   json call(const char* command, const json& args = json::object()) { return table_.invoke(command, args); }
@@ -29,6 +29,7 @@ class BillingCommands : public testing::BillingFixture {
     return answer["error"];
   }
 
+  std::shared_ptr<BootstrapFailures> failures_ = std::make_shared<BootstrapFailures>();
   CommandTable table_;
   SessionContext session_;
 };
@@ -40,7 +41,7 @@ TEST_F(BillingCommands, EveryAccountCommandNeedsALogin) {
         "billing.getBillingAccountById", "billing.updateInvoiceInformation", "billing.updateTaxProfile",
         "billing.deactivateBillingAccount", "billing.peekNextBillCode", "billing.previewNextBillCode",
         "billing.getLastBillCode", "billing.setBillCodeStartOffset", "billing.assertSingleActiveBillingAccount",
-        "billing.createAdditionalBillingAccount"}) {
+        "billing.createAdditionalBillingAccount", "billing.getBootstrapFailure"}) {
     EXPECT_EQ(failure(command, {{"accountId", "x"}, {"direction", "income"}})["code"], "NOT_LOGGED_IN") << command;
   }
 }
@@ -70,6 +71,15 @@ TEST_F(BillingCommands, BootstrapThenReadTheSummaryTheScreensUse) {
   EXPECT_EQ(summary["helloCashAuthString"], json(nullptr));
   EXPECT_EQ(value("billing.listBillingAccounts").size(), 1u);
   EXPECT_EQ(value("billing.getBillingAccountById", {{"accountId", id}})["id"], id);
+}
+
+TEST_F(BillingCommands, TheLoginsFailureToSetUpTheAccountReachesTheScreenUntilARetryWorks) {
+  failures_->record(testing::kUser, "database is locked");
+  failures_->record("someone-else", "disk full");
+  EXPECT_EQ(value("billing.getBootstrapFailure"), "database is locked");
+  value("billing.bootstrapBillingAccount");
+  EXPECT_EQ(value("billing.getBootstrapFailure"), json(nullptr));
+  EXPECT_EQ(failures_->messageFor("someone-else"), "disk full");
 }
 
 TEST_F(BillingCommands, UpdateTakesOnlyTheAccountsOwnFields) {

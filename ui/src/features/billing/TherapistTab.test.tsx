@@ -9,7 +9,6 @@ import { fakeCore } from '../../test/fakeCore';
 import { PersonalSettings } from '../settings/PersonalSettings';
 import { useAuthStore } from '../auth/authStore';
 import type { BillingAccountSummary } from './billingCommands';
-import { useBillingStore } from './billingStore';
 import { testBillingAccount } from './billingTestData';
 import { caretAfter, displayIban } from './IbanInput';
 import { INVOICE_INFO_AUTOSAVE_DELAY_MS } from './invoiceInfoAutosave';
@@ -156,6 +155,7 @@ describe('invoice data (settings → personal)', () => {
     const handlers = {
       ...billingHandlers(null),
       'billing.getDefaultBillingAccount': () => (created ? testBillingAccount() : null),
+      'billing.getBootstrapFailure': () => (created ? null : 'database is locked'),
       'billing.bootstrapBillingAccount': () => {
         created = true;
         return { accountId: 'acc-1' };
@@ -163,8 +163,8 @@ describe('invoice data (settings → personal)', () => {
     };
     const { core } = renderPersonalSettings(handlers);
     expect(await screen.findByText('Ihr Abrechnungskonto konnte nicht eingerichtet werden')).toBeTruthy();
-    act(() => useBillingStore.getState().recordBootstrapFailure('database is locked'));
-    expect(screen.getByText('database is locked')).toBeTruthy();
+    // The login's reason.
+    expect(await screen.findByText('database is locked')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Erneut versuchen' }));
     expect(await screen.findByLabelText('Praxisname')).toBeTruthy();
     expect(core.calls.find((c) => c.command === 'billing.bootstrapBillingAccount')?.args).toEqual({ countryCode: 'AT' });

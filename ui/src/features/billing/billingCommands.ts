@@ -103,6 +103,8 @@ export interface UpdateTaxProfileRequest {
 const withAccount = (accountId: string | null | undefined) => (accountId ? { accountId } : {});
 
 export const getDefaultBillingAccount = () => invoke<BillingAccountSummary | null>('billing.getDefaultBillingAccount');
+/** Why the login could not set up the account; null when it could. */
+export const getBootstrapFailure = () => invoke<string | null>('billing.getBootstrapFailure');
 export const getBillingAccountById = (accountId: string) =>
   invoke<BillingAccountSummary | null>('billing.getBillingAccountById', { accountId });
 export const bootstrapBillingAccount = (countryCode: string) =>

@@ -111,7 +111,13 @@ export const useBillingStore = create<BillingState>()((set, get) => {
     async loadDefaultAccount() {
       set({ status: 'loading', error: null });
       try {
-        loaded(await commands.getDefaultBillingAccount());
+        const account = await commands.getDefaultBillingAccount();
+        loaded(account);
+        // Without an account, the login's own reason says why.
+        if (!account) {
+          const reason = await commands.getBootstrapFailure();
+          if (reason) set({ bootstrapError: reason });
+        }
       } catch (e) {
         logFailure('loading the billing account failed', e);
         set({ status: 'error', error: messageOf(e) });
