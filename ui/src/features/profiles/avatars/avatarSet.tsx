@@ -1,12 +1,12 @@
 /**
  * Our own avatar set, drawn in code: friendly, flat faces in a few skin tones, hair styles
- * and colours. Ids follow the stored form ("woman_3"); legacy paths "/avatars/<category>/<id>.png"
- * resolve to the same ids.
+ * and colours, and four animals. Ids follow the stored form ("woman_3"); legacy paths
+ * "/avatars/<folder>/<id>.png" resolve to the same ids.
  */
 export type AvatarCategory = 'male' | 'female' | 'children' | 'other';
 export const AVATAR_CATEGORIES: readonly AvatarCategory[] = ['male', 'female', 'children', 'other'];
 
-type HairStyle = 'short' | 'side' | 'bald' | 'curly' | 'long' | 'bun' | 'bob' | 'ponytail' | 'buzz';
+type HairStyle = 'short' | 'side' | 'bald' | 'curly' | 'long' | 'bun' | 'bob' | 'ponytail' | 'buzz' | 'pigtails';
 type Animal = 'cat' | 'bear' | 'rabbit' | 'owl';
 
 interface PersonLook {
@@ -34,11 +34,21 @@ type Look = PersonLook | AnimalLook;
 export interface AvatarOption {
   id: string;
   category: AvatarCategory;
+  /** Where older data stored this avatar as an image file. */
+  imagePath: string;
   look: Look;
 }
 
-const SKIN = ['#f6d3b3', '#e8b48f', '#c68863', '#8d5a3b', '#f3c9a5'] as const;
-const HAIR = { black: '#2b2523', brown: '#6b4226', blond: '#d9a94e', red: '#b5542c', grey: '#a3a3a3', dark: '#3d2b1f' };
+const SKIN = ['#f6d3b3', '#e8b48f', '#c68863', '#8d5a3b', '#f3c9a5', '#7a4b30'] as const;
+const HAIR = {
+  black: '#2b2523',
+  brown: '#6b4226',
+  blond: '#d9a94e',
+  red: '#b5542c',
+  grey: '#a3a3a3',
+  dark: '#3d2b1f',
+  sandy: '#a87c4f',
+};
 
 const person = (bg: string, skin: string, hair: string, style: HairStyle, shirt: string, extra: Partial<PersonLook> = {}): Look => ({
   kind: 'person',
@@ -88,34 +98,98 @@ const OTHER: [string, Look][] = [
   ['other_4', { kind: 'animal', bg: '#ede9fe', animal: 'owl', fur: '#8b5e3c', accent: '#fef3c7' }],
 ];
 
-const option = (category: AvatarCategory) => ([id, look]: [string, Look]): AvatarOption => ({ id, category, look });
+/*
+ * The rest of each range is generated from the number in the id. Background, skin, hair colour,
+ * hair style and shirt each step through their own list with a stride that shares no factor with
+ * the list's length, so neighbours differ in all of them and the lists' different lengths keep
+ * the combinations apart; beards and glasses come every few numbers. Should a generated look
+ * still match another one, its shirt moves on.
+ */
+const BACKGROUNDS = [
+  '#dbeafe', '#dcfce7', '#fef3c7', '#ede9fe', '#fee2e2', '#e0f2fe',
+  '#f5f5f4', '#ccfbf1', '#fce7f3', '#ffedd5', '#ecfccb', '#e0e7ff',
+] as const;
+const SHIRTS = ['#3b82f6', '#16a34a', '#f59e0b', '#7c3aed', '#dc2626', '#0284c7', '#57534e', '#0d9488', '#db2777', '#ea580c', '#4f46e5'] as const;
+const ADULT_HAIR = [HAIR.black, HAIR.brown, HAIR.blond, HAIR.dark, HAIR.red, HAIR.sandy, HAIR.grey] as const;
+const CHILD_HAIR = [HAIR.black, HAIR.brown, HAIR.blond, HAIR.dark, HAIR.red, HAIR.sandy] as const;
+const MALE_STYLES: readonly HairStyle[] = ['short', 'side', 'buzz', 'curly', 'bald'];
+const FEMALE_STYLES: readonly HairStyle[] = ['long', 'bob', 'ponytail', 'bun', 'curly'];
+const BOY_STYLES: readonly HairStyle[] = ['short', 'side', 'curly', 'buzz'];
+const GIRL_STYLES: readonly HairStyle[] = ['ponytail', 'pigtails', 'bob', 'long', 'bun'];
+
+const pick = <T,>(list: readonly T[], n: number, stride: number, offset = 0): T => list[(n * stride + offset) % list.length]!;
+
+type Kind = 'man' | 'woman' | 'boy' | 'girl';
+
+function generatedLook(kind: Kind, n: number, salt: number): PersonLook {
+  const child = kind === 'boy' || kind === 'girl';
+  const styles = { man: MALE_STYLES, woman: FEMALE_STYLES, boy: BOY_STYLES, girl: GIRL_STYLES }[kind];
+  const look: PersonLook = {
+    kind: 'person',
+    bg: pick(BACKGROUNDS, n, 5, kind === 'woman' || kind === 'girl' ? 8 : 0),
+    skin: pick(SKIN, n, 5, child ? 2 : 0),
+    hair: child ? pick(CHILD_HAIR, n, 5, 1) : pick(ADULT_HAIR, n, 3),
+    style: pick(styles, n, 3, kind === 'girl' ? 1 : 0),
+    shirt: pick(SHIRTS, n + salt, 4, 3),
+  };
+  if (child) look.child = true;
+  if (kind === 'man' && n % 3 === 0) look.beard = true;
+  if ((!child && n % 4 === 1) || (child && n % 5 === 0)) look.glasses = true;
+  return look;
+}
+
+const lookKey = (look: Look) => JSON.stringify(look, Object.keys(look).sort());
+
+/** The hand-drawn looks first, then numbers first..last generated, each unlike every other. */
+function withGenerated(drawn: [string, Look][], kind: Kind, prefix: string, first: number, last: number): [string, Look][] {
+  const taken = new Set(drawn.map(([, look]) => lookKey(look)));
+  const out = [...drawn];
+  for (let n = first; n <= last; n++) {
+    let salt = 0;
+    let look = generatedLook(kind, n, salt);
+    while (taken.has(lookKey(look))) look = generatedLook(kind, n, ++salt);
+    taken.add(lookKey(look));
+    out.push([`${prefix}${n}`, look]);
+  }
+  return out;
+}
+
+const FOLDER: Record<AvatarCategory, string> = { male: 'male', female: 'female', children: 'child', other: 'other' };
+
+const option =
+  (category: AvatarCategory) =>
+  ([id, look]: [string, Look]): AvatarOption => ({ id, category, imagePath: `/avatars/${FOLDER[category]}/${id}.png`, look });
+
+const BOYS = CHILDREN.filter(([id]) => id.startsWith('man_child_'));
+const GIRLS = CHILDREN.filter(([id]) => id.startsWith('woman_child_'));
 
 export const AVATAR_OPTIONS: readonly AvatarOption[] = [
-  ...MALE.map(option('male')),
-  ...FEMALE.map(option('female')),
-  ...CHILDREN.map(option('children')),
+  ...withGenerated(MALE, 'man', 'man_', 8, 40).map(option('male')),
+  ...withGenerated(FEMALE, 'woman', 'woman_', 8, 39).map(option('female')),
+  ...[
+    ...withGenerated(BOYS, 'boy', 'man_child_', 4, 6),
+    ...withGenerated(GIRLS, 'girl', 'woman_child_', 4, 6),
+  ].map(option('children')),
   ...OTHER.map(option('other')),
 ];
 
 export const DEFAULT_AVATAR_ID = 'man_default';
 
 const byId = new Map(AVATAR_OPTIONS.map((o) => [o.id, o]));
+const byImagePath = new Map(AVATAR_OPTIONS.map((o) => [o.imagePath, o]));
 
 export function avatarsOf(category: AvatarCategory): AvatarOption[] {
   return AVATAR_OPTIONS.filter((o) => o.category === category);
 }
 
-/** "/avatars/female/woman_3.png" → "woman_3". */
-function idFromLegacyPath(path: string): string | null {
-  const match = /^\/avatars\/[^/]+\/([^/]+)\.png$/.exec(path);
-  return match ? match[1]! : null;
-}
-
-/** The set's id for a stored value; null when there is none or it is not ours. */
+/**
+ * The set's id for a stored value; null when there is none or it is not ours. A legacy path
+ * must be exactly an avatar's own image path ("/avatars/female/woman_3.png" → "woman_3").
+ */
 export function resolveAvatarId(stored: string | null | undefined): string | null {
   if (!stored) return null;
-  const id = stored.startsWith('/avatars/') ? idFromLegacyPath(stored) : stored;
-  return id !== null && byId.has(id) ? id : null;
+  const found = stored.startsWith('/avatars/') ? byImagePath.get(stored) : byId.get(stored);
+  return found ? found.id : null;
 }
 
 /** What to draw for a stored value: unknown or missing values show the default. */
@@ -130,6 +204,13 @@ function Hair({ look, behind }: { look: PersonLook; behind: boolean }) {
     if (look.style === 'bob') return <path d="M19.5 29c-1-11 5-16 12.5-16s13.5 5 12.5 16l.5 8c-3 1.5-6 1-7-.5H26c-1 1.5-4 2-7 .5z" fill={c} />;
     if (look.style === 'ponytail') return <path d="M42 20c6 2 7 10 4 17-1-5-3-8-6-10z" fill={c} />;
     if (look.style === 'bun') return <circle cx="32" cy="11" r="5.5" fill={c} />;
+    if (look.style === 'pigtails')
+      return (
+        <g fill={c}>
+          <ellipse cx="17.5" cy="29" rx="4.5" ry="6.5" transform="rotate(-20 17.5 29)" />
+          <ellipse cx="46.5" cy="29" rx="4.5" ry="6.5" transform="rotate(20 46.5 29)" />
+        </g>
+      );
     return null;
   }
   switch (look.style) {
@@ -167,6 +248,7 @@ function Hair({ look, behind }: { look: PersonLook; behind: boolean }) {
     case 'bob':
     case 'ponytail':
     case 'bun':
+    case 'pigtails':
       return <path d="M20.5 26c-1-9 5-14 11.5-14s12.5 5 11.5 14c-3-3-7-6-12-6.5-4 2-8 3.5-11 6.5z" fill={c} />;
   }
 }
