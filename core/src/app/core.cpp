@@ -5,6 +5,7 @@
 #include "db/database_client.hpp"
 #include "features/auth/auth_module.hpp"
 #include "features/auth/commands.hpp"
+#include "features/auth/reporting_user.hpp"
 #include "features/billing/application/billing_use_cases.hpp"
 #include "features/billing/commands.hpp"
 #include "features/profiles/commands.hpp"
@@ -65,6 +66,10 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
         else billingBootstrapFailures->record(userId, ensured.error().message);
         return ensured;
       });
+  if (reporting_) {
+    auth_->controller().setStateChanged(
+        [reporting = reporting_](const AuthState& state) { reporting->setUser(reportingUserOf(state)); });
+  }
   registerAuthCommands(commands_, auth_->controller());
   registerBillingCommands(commands_, BillingCommandDeps{.database = *database_,
                                                         .session = session_,

@@ -65,6 +65,7 @@ AuthState AuthController::update(Change&& change) {
     snapshot = state_;
   }
   d_.events.publish(std::string(kAuthChangedEvent), authStateToJson(snapshot));
+  if (const auto changed = hooks().stateChanged) changed(snapshot);
   return snapshot;
 }
 
@@ -81,6 +82,11 @@ void AuthController::setEnsureBillingAccount(std::function<Result<>(const std::s
 void AuthController::setPreLogoutBackup(std::function<void()> hook) {
   std::lock_guard lock(hooksMutex_);
   hooks_.preLogoutBackup = std::move(hook);
+}
+
+void AuthController::setStateChanged(std::function<void(const AuthState&)> hook) {
+  std::lock_guard lock(hooksMutex_);
+  hooks_.stateChanged = std::move(hook);
 }
 
 void AuthController::waitForBackgroundWork() { background_.enqueue([] {}).wait(); }

@@ -34,6 +34,8 @@ struct AuthHooks {
   std::function<Result<>(const std::string& userId, const std::string& country)> ensureBillingAccount;
   // The bounded automatic backup before logout; runs while the user's data is still open.
   std::function<void()> preLogoutBackup;
+  // Every change of state, in order (who error reports name, for one).
+  std::function<void(const AuthState&)> stateChanged;
 };
 
 struct AuthControllerDeps {
@@ -69,6 +71,7 @@ class AuthController {
 
   void setEnsureBillingAccount(std::function<Result<>(const std::string&, const std::string&)> hook);
   void setPreLogoutBackup(std::function<void()> hook);
+  void setStateChanged(std::function<void(const AuthState&)> hook);
 
   // Waits until the background work queued so far has run (tests, shutdown).
   void waitForBackgroundWork();
