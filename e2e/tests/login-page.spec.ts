@@ -23,9 +23,20 @@ test.describe('login page', () => {
     expect(problems).toEqual([]);
   });
 
-  test('the form is usable by keyboard alone', async ({ page, serve }) => {
+  test('the form is usable by keyboard alone', async ({ page, request, serve }) => {
+    // A login earlier in the run leaves its identifier in the form, and the focus then starts at the password.
+    const state = await request.post(`${serve.origin}/api/invoke/auth.state`, {
+      headers: { Authorization: `Bearer ${serve.token}` },
+      data: {},
+    });
+    const remembered = ((await state.json()).value.storedLoginIdentifier ?? null) as string | null;
     await page.goto(serve.startUrl);
     const identifier = page.getByLabel('Benutzername oder E-Mail-Adresse');
+    if (remembered) {
+      await expect(identifier).toHaveValue(remembered);
+      await expect(page.getByLabel('Passwort', { exact: true })).toBeFocused();
+      await page.keyboard.press('Shift+Tab');
+    }
     await expect(identifier).toBeFocused();
     const submit = page.getByRole('button', { name: 'Anmelden' });
     await expect(submit).toBeDisabled();

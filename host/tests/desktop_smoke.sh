@@ -2,7 +2,9 @@
 # shellcheck disable=SC2317  # the functions below run through check
 # Desktop smoke test: the real caravell in an Xvfb window. It must show the UI
 # (READY and a screenshot that is more than one colour), hand a second start
-# over to the running one, and stop cleanly on SIGTERM.
+# over to the running one, and stop cleanly on SIGTERM. Then, against the
+# stand-in servers, it must log in by itself with a remembered login and show
+# the application shell (screenshot build/artifacts/desktop-shell.png).
 # CARAVELL_BUILD_DIR picks another build directory (default: build/).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,9 +26,17 @@ first=""
 passed=0
 failed=0
 
+shell_data=""
+shell_out=""
+devstack=""
+serve=""
+
 cleanup() {
   [ -n "$first" ] && kill -KILL "$first" 2>/dev/null
+  [ -n "$serve" ] && kill -KILL "$serve" 2>/dev/null
+  [ -n "$devstack" ] && kill -KILL "$devstack" 2>/dev/null
   rm -rf "$data" "$out"
+  [ -n "$shell_data" ] && rm -rf "$shell_data" "$shell_out" "$shell_data.devstack" "$shell_data.serve"
 }
 trap cleanup EXIT
 
@@ -105,5 +115,94 @@ check "exactly one caravell remains" test "$(instances)" -eq 1
 check "the first one came forward" wait_for_line ".*Rejected duplicate app instance; focused existing main window" 10
 
 check "SIGTERM ends the first one with 0" first_exits_cleanly
+
+# ---- The logged-in shell in the real window ----
+# caravell-serve logs in once with "remember me" against caravell-devstack; the window,
+# started on the same data folder, then logs in by itself before its first screen.
+devstack_bin=$build/bin/caravell-devstack
+serve_bin=$build/bin/caravell-serve
+shell_shot=$build/artifacts/desktop-shell.png
+shell_user=smoke-anna
+shell_password=smoke-geheim-123
+shell_data=$(mktemp -d "${TMPDIR:-/tmp}/caravell-smoke-shell.XXXXXX")
+shell_out=$shell_data.out
+servers=""
+
+# Waits up to $3 seconds for a line matching the pattern $2 in file $1 and prints it.
+first_line_matching() {
+  local deadline=$((SECONDS + $3)) line
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    line=$(grep -m1 -E "$2" "$1" 2>/dev/null) && { echo "$line"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+start_devstack() {
+  "$devstack_bin" --port 0 --user "$shell_user:$shell_password" >"$shell_data.devstack" 2>&1 &
+  devstack=$!
+  servers=$(first_line_matching "$shell_data.devstack" '^http://127\.0\.0\.1:[0-9]+$' 20) || return 1
+}
+
+# One login with "remember me" through caravell-serve, which then stops.
+remember_login() {
+  local token address answer rc
+  token=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  "$serve_bin" --data-dir "$shell_data" --port 0 --token "$token" --servers "$servers" >"$shell_data.serve" 2>&1 &
+  serve=$!
+  address=$(first_line_matching "$shell_data.serve" '^http://127\.0\.0\.1:[0-9]+/\?token=' 20) || return 1
+  answer=$(ORIGIN=${address%%/\?token=*} TOKEN=$token USER_NAME=$shell_user USER_PASSWORD=$shell_password node -e '
+    fetch(`${process.env.ORIGIN}/api/invoke/auth.login`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${process.env.TOKEN}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ loginIdentifier: process.env.USER_NAME, password: process.env.USER_PASSWORD, rememberMe: true }),
+    }).then((r) => r.json()).then((a) => console.log(a.ok ? a.value.status : JSON.stringify(a)), (e) => console.log(String(e)));')
+  kill -TERM "$serve" 2>/dev/null
+  wait "$serve"
+  rc=$?
+  serve=""
+  [ "$answer" = authenticated ] || { echo "login through caravell-serve: $answer"; return 1; }
+  [ "$rc" -eq 0 ]
+}
+
+shell_window_runs() {
+  rm -f "$shell_shot"
+  timeout 90 "$bin" --data-dir "$shell_data" --servers "$servers" --screenshot "$shell_shot" --quit-when-ready \
+    >"$shell_out" 2>&1
+}
+
+# The remembered login finished before the page reported its first screen.
+logged_in_before_first_screen() {
+  local login ready
+  login=$(grep -n -m1 'logged in rememberMe' "$shell_out" | cut -d: -f1)
+  ready=$(grep -n -m1 '^READY' "$shell_out" | cut -d: -f1)
+  [ -n "$login" ] && [ -n "$ready" ] && [ "$login" -lt "$ready" ]
+}
+
+# The shell is not the login page: a large part of the window looks different.
+shell_is_not_the_login_page() {
+  local differing
+  [ -s "$shell_shot" ] && [ -s "$shot" ] || return 1
+  differing=$(compare -metric AE -fuzz 2% "$shot" "$shell_shot" null: 2>&1 >/dev/null)
+  [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -gt 96000 ]
+}
+
+check "the stand-in servers start" start_devstack
+check "a remembered login is stored" remember_login
+if [ "$failed" -eq 0 ]; then
+  check "the window logs in by itself and quits after its screenshot" shell_window_runs
+  check "the shell screenshot is written" grep -q "^SCREENSHOT $shell_shot" "$shell_out"
+  check "the login ran before the first screen" logged_in_before_first_screen
+  check "the shell screenshot is not the login page" shell_is_not_the_login_page
+  if [ "$failed" -gt 0 ]; then
+    echo "----- output of the logged-in caravell -----"
+    tail -n 40 "$shell_out"
+  fi
+fi
+if [ -n "$devstack" ]; then
+  kill -TERM "$devstack" 2>/dev/null
+  wait "$devstack"
+  devstack=""
+fi
 
 finish

@@ -134,6 +134,9 @@ void ServeServer::streamEvents(httplib::Response& res) {
         std::unique_lock lock(queue->mutex);
         queue->ready.wait_for(lock, kWaitSlice, [&] { return !queue->frames.empty() || stopping->load(); });
         if (stopping->load()) return false;
+        // A page that went away (reload, another address) frees its worker now, not at the
+        // next failed write: a few quick reloads must not use up the server's workers.
+        if (sink.is_writable && !sink.is_writable()) return false;
         const auto now = std::chrono::steady_clock::now();
         if (queue->frames.empty()) {
           if (now - queue->lastWrite < kKeepAlive) return true;

@@ -16,10 +16,17 @@ export function startOfDay(date: Date): Date {
   return result;
 }
 
-/** Whole calendar days from the due day to today; a 23- or 25-hour day still counts as one. */
+/** The local calendar day as a day count, whatever the hours of that day (23, 24 or 25). */
+function dayNumber(date: Date): number {
+  return Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / DAY_MS;
+}
+
+/**
+ * Whole calendar days from the due day to today, never below 0: due yesterday at 23:30 is
+ * one day overdue at 00:15, and a day of 23 or 25 hours still counts as one.
+ */
 export function daysOverdue(due: Date, now: Date): number {
-  const days = Math.round((startOfDay(now).getTime() - startOfDay(due).getTime()) / DAY_MS);
-  return Math.max(0, days);
+  return Math.max(0, dayNumber(now) - dayNumber(due));
 }
 
 /** "00:00" to "23:45". */

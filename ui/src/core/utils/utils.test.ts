@@ -1,3 +1,4 @@
+import i18next from 'i18next';
 import type { KeyboardEvent } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { formatIban, stripIban } from './iban';
@@ -13,6 +14,10 @@ describe('quarter hours', () => {
     ['09:00', -1, '08:45'],
     ['00:00', -1, '23:45'],
     ['00:10', -1, '00:00'],
+    ['23:45', 1, '00:00'],
+    ['23:59', 1, '00:00'],
+    ['00:14', -1, '00:00'],
+    ['00:15', -1, '00:00'],
     ['7:30', 1, '07:45'],
     ['14:59:30', 1, '15:00'],
     ['', 1, '08:00'],
@@ -47,6 +52,11 @@ describe('days', () => {
     ['due tomorrow', new Date(2026, 4, 11), new Date(2026, 4, 10), 0],
     ['across the spring switch (23-hour day)', new Date(2026, 2, 28, 12), new Date(2026, 2, 30, 12), 2],
     ['across the autumn switch (25-hour day)', new Date(2026, 9, 24, 12), new Date(2026, 9, 26, 0, 30), 2],
+    ['due at 00:00, now 23:59 the same day', new Date(2026, 4, 10, 0, 0), new Date(2026, 4, 10, 23, 59), 0],
+    ['due at 23:59, now 00:00 the next day', new Date(2026, 4, 10, 23, 59), new Date(2026, 4, 11, 0, 0), 1],
+    ['over the new year', new Date(2025, 11, 31, 18), new Date(2026, 0, 1, 9), 1],
+    ['over a leap day', new Date(2028, 1, 28, 12), new Date(2028, 2, 1, 12), 2],
+    ['a whole year with both switches', new Date(2026, 0, 15, 8), new Date(2027, 0, 15, 7), 365],
   ])('daysOverdue: %s', (_, due, now, expected) => {
     expect(daysOverdue(due, now)).toBe(expected);
   });
@@ -84,6 +94,31 @@ describe('number inputs', () => {
   ])('%j → %j → %j', (text, sanitized, parsed) => {
     expect(sanitizePositiveDecimalInput(text)).toBe(sanitized);
     expect(parseDecimalInput(text)).toBe(parsed);
+  });
+
+  // The thousands separator of the interface's number locale goes; a decimal mark stays.
+  it.each([
+    ['de-DE', '1.234,50', '1234.50', 1234.5],
+    ['de-DE', '1.234.567,89 €', '1234567.89', 1234567.89],
+    ['de-DE', '1.234.567', '1234567', 1234567],
+    ['de-DE', '12.345,', '12345.', 12345],
+    ['de-DE', '1.234', '1.234', 1.234],
+    ['de-DE', '12.50', '12.50', 12.5],
+    ['de-DE', '1.23,5', '1.235', 1.235],
+    ['de-DE', '1234,50', '1234.50', 1234.5],
+    ['en-GB', '1,234.50', '1234.50', 1234.5],
+    ['en-GB', '1,234,567', '1234567', 1234567],
+    ['en-GB', '12,50', '12.50', 12.5],
+    ['en-GB', '1.5', '1.5', 1.5],
+  ])('in %s %j → %j → %j', (locale, text, sanitized, parsed) => {
+    expect(sanitizePositiveDecimalInput(text, locale)).toBe(sanitized);
+    expect(parseDecimalInput(text, locale)).toBe(parsed);
+  });
+
+  it('without a locale the interface language decides', async () => {
+    expect(parseDecimalInput('1.234,50')).toBe(1234.5);
+    await i18next.changeLanguage('en');
+    expect(parseDecimalInput('1,234.50')).toBe(1234.5);
   });
 
   it('integers keep digits only', () => {

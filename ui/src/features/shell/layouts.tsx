@@ -7,6 +7,8 @@ import { startCatalogBootstrap } from '../services/bootstrapCatalogs';
 import { markFirstScreenShown } from './appInfoStore';
 import { MAIN_CONTENT_ID } from './focusZones';
 import { NavigationSidebar } from './NavigationSidebar';
+import { useOnboardingTakeover } from './onboardingTakeover';
+import { startSignedInWork } from './signedInWork';
 import { AppTitleBar, PlainTitleBar } from './TitleBars';
 import { Toaster } from './toasts/Toaster';
 import './layouts.css';
@@ -40,8 +42,9 @@ export function LoginLayout() {
 /** Work that belongs to a logged-in user and starts again when another one logs in. */
 function useSignedInUser(userId: string | null) {
   useEffect(() => {
-    if (!userId) return;
+    if (!userId) return undefined;
     startCatalogBootstrap(userId);
+    return startSignedInWork(userId);
   }, [userId]);
 }
 
@@ -52,8 +55,10 @@ export function AppLayout() {
   // During logout the layout stays: its button shows the backup running.
   const allowed = isAuthenticatedStatus(status) || (status === 'logging-out' && userId !== null);
   useSignedInUser(allowed ? userId : null);
+  const Wizard = useOnboardingTakeover();
 
   if (!allowed) return <Navigate to="/login" replace />;
+  if (Wizard) return <Wizard />;
   return (
     <div className="app-layout">
       <NavigationSidebar />

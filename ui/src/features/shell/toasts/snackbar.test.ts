@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { snackbar, useSnackbarStore } from './snackbar';
+import { snackbar, useSnackbarStore, type SnackbarKind } from './snackbar';
 
 const items = () => useSnackbarStore.getState().items;
 const messages = () => items().map((i) => i.message);
@@ -33,6 +33,25 @@ describe('snackbar', () => {
     snackbar.info('kept', { persistent: true });
     ['a', 'b', 'c'].forEach((m) => snackbar.warning(m));
     expect(messages()).toEqual(['kept', 'b', 'c']);
+  });
+
+  // Showing: kind, ":p" for persistent, oldest first; then one more is pushed. Kept: which of
+  // them (1-based, in push order) are left.
+  it.each([
+    ['three transient, a fourth', ['success', 'info', 'warning'], 'error', [2, 3, 4]],
+    ['three loading, an error', ['loading', 'loading', 'loading'], 'error', [2, 3, 4]],
+    ['three loading, a fourth loading', ['loading', 'loading', 'loading'], 'loading', [2, 3, 4]],
+    ['loading, then two transient, a success', ['loading', 'info', 'error'], 'success', [1, 3, 4]],
+    ['persistent infos around a warning, an error', ['info:p', 'warning', 'info:p'], 'error', [1, 3, 4]],
+    ['all persistent, a persistent info', ['info:p', 'loading', 'warning:p'], 'info:p', [2, 3, 4]],
+    ['two loading and a success, a loading', ['loading', 'loading', 'success'], 'loading', [1, 2, 4]],
+    ['two showing, a third', ['loading', 'success'], 'error', [1, 2, 3]],
+  ] as const)('eviction: %s', (_, showing, pushed, kept) => {
+    [...showing, pushed].forEach((spec, i) => {
+      const [kind, flag] = spec.split(':') as [SnackbarKind, string | undefined];
+      snackbar[kind](`#${i + 1}`, flag === 'p' ? { persistent: true } : {});
+    });
+    expect(messages()).toEqual(kept.map((n) => `#${n}`));
   });
 
   it('update bumps the version, takes the new kind’s timing unless given, and null removes fields', () => {

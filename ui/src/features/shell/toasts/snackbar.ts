@@ -60,11 +60,16 @@ function newId(): string {
     : `t${Date.now().toString(36)}${Math.random().toString(36).slice(2)}`;
 }
 
-/** Over the limit the oldest transient toast goes; only when all are persistent, the oldest one. */
+/**
+ * Over the limit the oldest transient toast goes; only when all are persistent, the oldest
+ * one. The toast just pushed (the last) never makes room for itself: an error arriving over
+ * three loading toasts must be seen, so one of the older ones goes instead.
+ */
 function trim(items: SnackbarItem[]): SnackbarItem[] {
   const result = [...items];
   while (result.length > MAX_VISIBLE_TOASTS) {
-    const transient = result.findIndex((item) => !item.persistent);
+    const older = result.slice(0, -1);
+    const transient = older.findIndex((item) => !item.persistent);
     result.splice(transient === -1 ? 0 : transient, 1);
   }
   return result;
