@@ -1,4 +1,5 @@
-// caravell [--data-dir DIR] [--servers URL] [--quit-when-ready] [--screenshot FILE] [Qt options]
+// caravell [--data-dir DIR] [--servers URL] [--quit-when-ready] [--screenshot FILE] [--open PATH] [Qt options]
+// --open starts on an address of the app ("/profiles"), for screenshots of a given screen.
 // The desktop program: a frameless window showing the embedded UI, which reaches
 // the core through the web channel object "bridge".
 #include <cstdlib>
@@ -62,14 +63,24 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(qstring(kAppVersion));
   QApplication::setDesktopFileName(qstring(kAppIdentifier));
 
-  const auto parsed = parseLaunchOptions({argv + 1, argv + argc}, {.valueOptions = {"screenshot"},
+  const auto parsed = parseLaunchOptions({argv + 1, argv + argc}, {.valueOptions = {"screenshot", "open"},
                                                                    .flagOptions = {"quit-when-ready"}});
   if (!parsed) {
     std::cerr << "caravell: " << parsed.error().message
-              << "\nusage: caravell [--data-dir DIR] [--servers URL] [--quit-when-ready] [--screenshot FILE]\n";
+              << "\nusage: caravell [--data-dir DIR] [--servers URL] [--quit-when-ready] [--screenshot FILE] [--open PATH]\n";
     return kUsageError;
   }
   const LaunchOptions& launch = *parsed;
+  QUrl startUrl = host::appUrl();
+  if (const auto open = launch.value("open")) {
+    const QUrl within = startUrl.resolved(QUrl(QString::fromStdString(*open), QUrl::StrictMode));
+    // Only an address of the app itself: a path, never another scheme or host.
+    if (!open->starts_with("/") || open->starts_with("//") || !within.isValid() || !host::isAppUrl(within)) {
+      std::cerr << "caravell: --open takes a path of the app, such as /profiles\n";
+      return kUsageError;
+    }
+    startUrl = within;
+  }
   const AppPaths paths = launch.paths();
 
   host::SingleInstance instance(paths.localDataDir);
@@ -147,7 +158,7 @@ int main(int argc, char** argv) {
   auto* page = new host::AppPage(&profile, opener, window.view());
   page->setWebChannel(&channel);
   window.view()->setPage(page);
-  page->load(host::appUrl());
+  page->load(startUrl);
 
   QObject::connect(&instance, &host::SingleInstance::activationRequested, &window, [&] {
     window.bringToFront();
