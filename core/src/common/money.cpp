@@ -7,10 +7,13 @@
 namespace caravell {
 namespace {
 
+// Products of two amounts need more than 64 bits before they are rounded back.
+__extension__ using Wide = __int128;
+
 // Divides with rounding half away from zero.
-std::int64_t divideRounded(__int128 value, __int128 divisor) {
-  const __int128 half = divisor / 2;
-  const __int128 rounded = value >= 0 ? (value + half) / divisor : -((-value + half) / divisor);
+std::int64_t divideRounded(Wide value, Wide divisor) {
+  const Wide half = divisor / 2;
+  const Wide rounded = value >= 0 ? (value + half) / divisor : -((-value + half) / divisor);
   return static_cast<std::int64_t>(rounded);
 }
 
@@ -31,8 +34,8 @@ Result<Money> Money::parse(std::string_view text) {
     text.remove_prefix(1);
   }
   if (text.empty()) return invalid();
-  __int128 whole = 0;
-  __int128 fraction = 0;
+  Wide whole = 0;
+  Wide fraction = 0;
   int fractionDigits = 0;
   bool seenSeparator = false;
   bool seenDigit = false;
@@ -64,7 +67,7 @@ Result<Money> Money::parse(std::string_view text) {
 }
 
 Money Money::times(double factor) const {
-  return Money(divideRounded(static_cast<__int128>(micros_) * toMicros(factor), kScale));
+  return Money(divideRounded(static_cast<Wide>(micros_) * toMicros(factor), kScale));
 }
 
 Money Money::roundedToCents() const { return Money(divideRounded(micros_, kScale / 100) * (kScale / 100)); }
