@@ -100,6 +100,7 @@ AccountFaults AccountFaults::fromJson(const json& body) {
   if (body.contains("errorType") && body["errorType"].is_string()) faults.errorType = body["errorType"];
   if (body.contains("errorMessage") && body["errorMessage"].is_string()) faults.errorMessage = body["errorMessage"];
   faults.rotateTokens = body.value("rotateTokens", false);
+  faults.rotateAccessTokenOnly = body.value("rotateAccessTokenOnly", false);
   faults.accessTokenTtlSeconds = body.value("accessTokenTtlSeconds", 900);
   faults.omitEncryption = body.value("omitEncryption", false);
   faults.includeLaederlappen = body.value("includeLaederlappen", false);
@@ -263,9 +264,9 @@ AccountServer::Account* AccountServer::authenticate(const httplib::Request& req)
 }
 
 void AccountServer::maybeRotate(const Account& account, httplib::Response& res) {
-  if (!faults_.rotateTokens) return;
+  if (!faults_.rotateTokens && !faults_.rotateAccessTokenOnly) return;
   res.set_header("new-access-token", issueAccessToken(account));
-  res.set_header("new-refresh-token", issueRefreshToken(account));
+  if (!faults_.rotateAccessTokenOnly) res.set_header("new-refresh-token", issueRefreshToken(account));
 }
 
 void AccountServer::login(const httplib::Request& req, httplib::Response& res) {

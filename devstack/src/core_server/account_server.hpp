@@ -34,6 +34,7 @@ struct AccountFaults {
   std::optional<std::string> errorType;   // logins fail with {success:false, type}
   std::optional<std::string> errorMessage;
   bool rotateTokens = false;              // authenticated answers carry new-access-token / new-refresh-token
+  bool rotateAccessTokenOnly = false;     // … only new-access-token
   int accessTokenTtlSeconds = 900;
   bool omitEncryption = false;            // login answers without encryption parameters
   bool includeLaederlappen = false;       // login answers carry the database passphrase, derived here

@@ -61,17 +61,25 @@ TEST_F(ApiClientTest, TokenAboutToExpireIsRefreshedOnceForConcurrentCallers) {
   EXPECT_NE(tokens->refreshToken(), staleRefresh) << "the refresh token rotated";
 }
 
-TEST_F(ApiClientTest, RotatedAccessTokenReplacesTheOldAndKeepsTheRefreshToken) {
+TEST_F(ApiClientTest, RotatedTokensReplaceTheOldOnesAndAnUnsentOneIsKept) {
   login();
   devstack::AccountFaults rotating;
-  rotating.rotateTokens = true;
+  rotating.rotateAccessTokenOnly = true;
   stack.accounts().setFaults(rotating);
-  const auto before = tokens->accessToken();
+  const auto accessBefore = tokens->accessToken();
+  const auto refreshBefore = tokens->refreshToken();
 
   ApiClient client(core(), tokens);
   ASSERT_TRUE(client.get("/v1/auth/me"));
-  EXPECT_NE(tokens->accessToken(), before);
+  EXPECT_NE(tokens->accessToken(), accessBefore);
   EXPECT_TRUE(accessTokenExpiry(*tokens->accessToken()));
+  EXPECT_EQ(tokens->refreshToken(), refreshBefore) << "only the access token was sent";
+
+  rotating.rotateAccessTokenOnly = false;
+  rotating.rotateTokens = true;
+  stack.accounts().setFaults(rotating);
+  ASSERT_TRUE(client.get("/v1/auth/me"));
+  EXPECT_NE(tokens->refreshToken(), refreshBefore);
 }
 
 TEST_F(ApiClientTest, A401IsRetriedOnceAfterARefresh) {
