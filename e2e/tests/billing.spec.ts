@@ -1,13 +1,6 @@
 import type { Page } from '@playwright/test';
 import { expect, test, type Serve } from './serve';
-
-async function logIn(page: Page, serve: Serve) {
-  await page.goto(serve.startUrl);
-  await page.getByLabel('Benutzername oder E-Mail-Adresse').fill(serve.account.name);
-  await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
-  await page.getByRole('button', { name: 'Anmelden' }).click();
-  await expect(page).toHaveURL(`${serve.origin}/dashboard`);
-}
+import { logIn, logOutThroughCore } from './session';
 
 async function openSettings(page: Page, serve: Serve, entry: string, slug: string) {
   await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Einstellungen' }).click();
@@ -19,12 +12,7 @@ const READINESS = 'Diesem Konto fehlen Angaben, die eine ordnungsgemäße Rechnu
 const SAVING = 'Wird automatisch gespeichert …';
 
 test.describe('invoice data and numbering', () => {
-  test.afterEach(async ({ request, serve }) => {
-    await request.post(`${serve.origin}/api/invoke/auth.logout`, {
-      headers: { Authorization: `Bearer ${serve.token}` },
-      data: { skipPreLogoutBackup: true },
-    });
-  });
+  test.afterEach(async ({ request, serve }) => logOutThroughCore(request, serve));
 
   test('the account starts with example values; name, address and IBAN save themselves and stay', async ({ page, serve }) => {
     await logIn(page, serve);

@@ -1,5 +1,6 @@
 import type { Page } from '@playwright/test';
 import { expect, test, type Serve } from './serve';
+import { logOutThroughCore } from './session';
 
 async function submitLogin(page: Page, identifier: string, password: string) {
   await page.getByLabel('Benutzername oder E-Mail-Adresse').fill(identifier);
@@ -17,10 +18,7 @@ test.describe('login', () => {
   // Every test leaves nobody logged in and the stand-in server healthy.
   test.afterEach(async ({ request, serve }) => {
     await request.delete(`${serve.servers}/__devstack/core/faults`);
-    await request.post(`${serve.origin}/api/invoke/auth.logout`, {
-      headers: { Authorization: `Bearer ${serve.token}` },
-      data: { skipPreLogoutBackup: true },
-    });
+    await logOutThroughCore(request, serve);
   });
 
   test('logs in, lands on the dashboard, and logs out to a form that keeps the identifier', async ({ page, serve }) => {

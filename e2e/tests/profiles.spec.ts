@@ -1,21 +1,9 @@
 import type { Page } from '@playwright/test';
 import { expect, test, type Serve } from './serve';
-
-async function logIn(page: Page, serve: Serve) {
-  await page.goto(serve.startUrl);
-  await page.getByLabel('Benutzername oder E-Mail-Adresse').fill(serve.account.name);
-  await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
-  await page.getByRole('button', { name: 'Anmelden' }).click();
-  await expect(page).toHaveURL(`${serve.origin}/dashboard`);
-}
+import { logIn, logOutThroughCore } from './session';
 
 test.describe('client profiles', () => {
-  test.afterEach(async ({ request, serve }) => {
-    await request.post(`${serve.origin}/api/invoke/auth.logout`, {
-      headers: { Authorization: `Bearer ${serve.token}` },
-      data: { skipPreLogoutBackup: true },
-    });
-  });
+  test.afterEach(async ({ request, serve }) => logOutThroughCore(request, serve));
 
   test('create, find, edit, deactivate and delete a client in German', async ({ page, serve }) => {
     test.setTimeout(60_000);

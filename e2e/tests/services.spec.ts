@@ -1,13 +1,6 @@
 import type { Locator, Page } from '@playwright/test';
 import { expect, test, type Serve } from './serve';
-
-async function logIn(page: Page, serve: Serve) {
-  await page.goto(serve.startUrl);
-  await page.getByLabel('Benutzername oder E-Mail-Adresse').fill(serve.account.name);
-  await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
-  await page.getByRole('button', { name: 'Anmelden' }).click();
-  await expect(page).toHaveURL(`${serve.origin}/dashboard`);
-}
+import { logIn, logOutThroughCore } from './session';
 
 async function openServices(page: Page, serve: Serve) {
   await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Einstellungen' }).click();
@@ -25,12 +18,7 @@ function row(list: Locator, title: string): Locator {
 const unique = (base: string) => `${base} ${Date.now().toString(36)}${Math.floor(Math.random() * 1e4)}`;
 
 test.describe('services settings', () => {
-  test.afterEach(async ({ request, serve }) => {
-    await request.post(`${serve.origin}/api/invoke/auth.logout`, {
-      headers: { Authorization: `Bearer ${serve.token}` },
-      data: { skipPreLogoutBackup: true },
-    });
-  });
+  test.afterEach(async ({ request, serve }) => logOutThroughCore(request, serve));
 
   test('the login seeds the default services and the default template', async ({ page, serve }) => {
     await logIn(page, serve);

@@ -1,15 +1,8 @@
 import type { Page } from '@playwright/test';
 import { expect, test, type Serve } from './serve';
+import { logIn, logOutThroughCore } from './session';
 
 const NOT_AVAILABLE = 'Dieser Bereich ist noch nicht verfügbar.';
-
-async function logIn(page: Page, serve: Serve) {
-  await page.goto(serve.startUrl);
-  await page.getByLabel('Benutzername oder E-Mail-Adresse').fill(serve.account.name);
-  await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
-  await page.getByRole('button', { name: 'Anmelden' }).click();
-  await expect(page).toHaveURL(`${serve.origin}/dashboard`);
-}
 
 const sidebar = (page: Page) => page.getByRole('navigation', { name: /^(Hauptnavigation|Main navigation)$/ });
 
@@ -54,12 +47,7 @@ const ADDRESSES: [string, string, string, boolean, string | null][] = [
 ];
 
 test.describe('application shell', () => {
-  test.afterEach(async ({ request, serve }) => {
-    await request.post(`${serve.origin}/api/invoke/auth.logout`, {
-      headers: { Authorization: `Bearer ${serve.token}` },
-      data: { skipPreLogoutBackup: true },
-    });
-  });
+  test.afterEach(async ({ request, serve }) => logOutThroughCore(request, serve));
 
   test('every area through the sidebar, back and forward, and an honest page in both languages', async ({ page, serve }) => {
     await logIn(page, serve);

@@ -1,0 +1,19 @@
+import type { APIRequestContext, Page } from '@playwright/test';
+import { expect, type Serve } from './serve';
+
+/** Logs the test account in through the German form and waits for the dashboard. */
+export async function logIn(page: Page, serve: Serve): Promise<void> {
+  await page.goto(serve.startUrl);
+  await page.getByLabel('Benutzername oder E-Mail-Adresse').fill(serve.account.name);
+  await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
+  await page.getByRole('button', { name: 'Anmelden' }).click();
+  await expect(page).toHaveURL(`${serve.origin}/dashboard`);
+}
+
+/** Ends whatever session a test left, through the core, so the next test starts logged out. */
+export async function logOutThroughCore(request: APIRequestContext, serve: Serve): Promise<void> {
+  await request.post(`${serve.origin}/api/invoke/auth.logout`, {
+    headers: { Authorization: `Bearer ${serve.token}` },
+    data: { skipPreLogoutBackup: true },
+  });
+}
