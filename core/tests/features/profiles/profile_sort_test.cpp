@@ -58,9 +58,9 @@ TEST(SortProfiles, TotalOrderTable) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      // Without a number last in both directions; among them by name.
-      {"numbers ascending", numbers, ProfileNumber, Asc, {"c", "e", "b", "d", "a"}},
-      {"numbers descending", numbers, ProfileNumber, Desc, {"b", "e", "c", "a", "d"}},
+      // Without a number after the numbered ones, ties by id; descending reverses all of it.
+      {"numbers ascending", numbers, ProfileNumber, Asc, {"c", "e", "b", "a", "d"}},
+      {"numbers descending", numbers, ProfileNumber, Desc, {"d", "a", "b", "e", "c"}},
       // Digit runs as numbers, case ignored.
       {"A2 before A10", codes, CodeName, Asc, {"3", "2", "1", "4"}},
       {"A10 before A2 descending", codes, CodeName, Desc, {"4", "1", "2", "3"}},
@@ -69,8 +69,9 @@ TEST(SortProfiles, TotalOrderTable) {
       // Same last name: first name, then the id; equal but for case is a tie broken by the id.
       {"ties ascending", names, LastName, Asc, {"4", "2", "3", "1"}},
       {"ties descending", names, LastName, Desc, {"1", "3", "2", "4"}},
-      {"sessions ascending", sessions, NumberOfSessions, Asc, {"2", "3", "1", "4"}},
-      {"sessions descending", sessions, NumberOfSessions, Desc, {"4", "1", "3", "2"}},
+      // Equal counts: the id decides, not the name.
+      {"sessions ascending", sessions, NumberOfSessions, Asc, {"2", "1", "3", "4"}},
+      {"sessions descending", sessions, NumberOfSessions, Desc, {"4", "3", "1", "2"}},
   };
   for (const auto& c : cases) EXPECT_EQ(idsAfterSort(c.items, c.by, c.dir), c.expected) << c.what;
 }
@@ -101,7 +102,7 @@ TEST(ProfileFilterNormalising, UnknownOrMissingPartsBecomeTheDefault) {
 class ProfileListOrder : public testing::ProfilesFixture {};
 
 // The list as the command gives it: filtered by the database, ordered here.
-TEST_F(ProfileListOrder, ProfileNumberWithoutNumbersLastBothWays) {
+TEST_F(ProfileListOrder, ProfilesWithoutANumberComeAfterTheNumberedAndFirstWhenDescending) {
   const auto ten = create("Tina", "Ten");
   const auto none = create("Nora", "None");
   const auto one = create("Olga", "One");
@@ -119,7 +120,7 @@ TEST_F(ProfileListOrder, ProfileNumberWithoutNumbersLastBothWays) {
     return out;
   };
   EXPECT_EQ(ids(Asc), (std::vector<std::string>{one.id, two.id, ten.id, none.id}));
-  EXPECT_EQ(ids(Desc), (std::vector<std::string>{ten.id, two.id, one.id, none.id}));
+  EXPECT_EQ(ids(Desc), (std::vector<std::string>{none.id, ten.id, two.id, one.id}));
 }
 
 }  // namespace

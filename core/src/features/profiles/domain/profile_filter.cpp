@@ -87,7 +87,7 @@ void sortProfiles(std::vector<ProfileListItem>& items, SortProfileBy sortBy, Sor
   // Keys are made once per row; comparing them is then a plain byte comparison.
   struct Keyed {
     std::string primary;    // the sort field's key (empty for numbers)
-    std::string secondary;  // first name after the last name; the name for number ties
+    std::string secondary;  // the first name after the last name
     std::string idKey;
     std::int64_t number = 0;
     bool hasNumber = true;
@@ -109,21 +109,20 @@ void sortProfiles(std::vector<ProfileListItem>& items, SortProfileBy sortBy, Sor
         break;
       case SortProfileBy::NumberOfSessions:
         k.number = item.numberOfSessions;
-        k.primary = collationKey(item.lastName);
-        k.secondary = collationKey(item.firstName);
         break;
       case SortProfileBy::ProfileNumber:
         k.hasNumber = item.profileNumber.has_value();
         k.number = item.profileNumber.value_or(0);
-        k.primary = collationKey(item.lastName);
-        k.secondary = collationKey(item.firstName);
         break;
     }
   }
   const bool descending = direction == SortProfileDirection::Desc;
   const bool numeric = sortBy == SortProfileBy::NumberOfSessions || sortBy == SortProfileBy::ProfileNumber;
   // Negative: a before b in ascending order.
+  // Equal keys fall back to the id, so the order is total; descending reverses all of it,
+  // which puts profiles without a number first.
   auto compare = [&](const Keyed& a, const Keyed& b) -> int {
+    if (a.hasNumber != b.hasNumber) return a.hasNumber ? -1 : 1;
     if (numeric && a.number != b.number) return a.number < b.number ? -1 : 1;
     if (int c = a.primary.compare(b.primary)) return c;
     if (int c = a.secondary.compare(b.secondary)) return c;
@@ -132,8 +131,6 @@ void sortProfiles(std::vector<ProfileListItem>& items, SortProfileBy sortBy, Sor
     return items[a.index].id.compare(items[b.index].id);
   };
   std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    // Missing numbers stay last whichever the direction.
-    if (a.hasNumber != b.hasNumber) return a.hasNumber;
     const int c = compare(a, b);
     return descending ? c > 0 : c < 0;
   });
