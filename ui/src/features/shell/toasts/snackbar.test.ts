@@ -47,8 +47,8 @@ describe('snackbar', () => {
     ['two loading and a success, a loading', ['loading', 'loading', 'success'], 'loading', [1, 2, 4]],
     ['two showing, a third', ['loading', 'success'], 'error', [1, 2, 3]],
   ] as const)('eviction: %s', (_, showing, pushed, kept) => {
-    [...showing, pushed].forEach((spec, i) => {
-      const [kind, flag] = spec.split(':') as [SnackbarKind, string | undefined];
+    [...showing, pushed].forEach((notice, i) => {
+      const [kind, flag] = notice.split(':') as [SnackbarKind, string | undefined];
       snackbar[kind](`#${i + 1}`, flag === 'p' ? { persistent: true } : {});
     });
     expect(messages()).toEqual(kept.map((n) => `#${n}`));
