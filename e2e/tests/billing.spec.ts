@@ -1,12 +1,5 @@
-import type { Page } from '@playwright/test';
-import { expect, test, type Serve } from './serve';
-import { logIn, logOutThroughCore } from './session';
-
-async function openSettings(page: Page, serve: Serve, entry: string, slug: string) {
-  await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Einstellungen' }).click();
-  await page.getByRole('navigation', { name: 'Einstellungen' }).getByRole('link', { name: entry }).click();
-  await expect(page).toHaveURL(`${serve.origin}/settings/${slug}`);
-}
+import { expect, test } from './serve';
+import { logIn, logOutThroughCore, openSettings } from './session';
 
 const READINESS = 'Diesem Konto fehlen Angaben, die eine ordnungsgemäße Rechnung braucht.';
 const SAVING = 'Wird automatisch gespeichert …';

@@ -1,5 +1,4 @@
-import type { Page } from '@playwright/test';
-import { expect, test, type Serve } from './serve';
+import { expect, test } from './serve';
 import { logIn, logOutThroughCore } from './session';
 
 test.describe('client profiles', () => {

@@ -1,11 +1,9 @@
 import type { Locator, Page } from '@playwright/test';
 import { expect, test, type Serve } from './serve';
-import { logIn, logOutThroughCore } from './session';
+import { logIn, logOutThroughCore, openSettings } from './session';
 
 async function openServices(page: Page, serve: Serve) {
-  await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Einstellungen' }).click();
-  await page.getByRole('navigation', { name: 'Einstellungen' }).getByRole('link', { name: 'Leistungen' }).click();
-  await expect(page).toHaveURL(`${serve.origin}/settings/services`);
+  await openSettings(page, serve, 'Leistungen', 'services');
   await expect(page.getByRole('heading', { name: 'Leistungen', level: 1 })).toBeVisible();
 }
 

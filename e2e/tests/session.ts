@@ -17,3 +17,10 @@ export async function logOutThroughCore(request: APIRequestContext, serve: Serve
     data: { skipPreLogoutBackup: true },
   });
 }
+
+/** Opens a settings page through the main and the settings sidebar (German labels). */
+export async function openSettings(page: Page, serve: Serve, entry: string, slug: string): Promise<void> {
+  await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Einstellungen' }).click();
+  await page.getByRole('navigation', { name: 'Einstellungen' }).getByRole('link', { name: entry }).click();
+  await expect(page).toHaveURL(`${serve.origin}/settings/${slug}`);
+}

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { expect, test, type Serve } from './serve';
+import { expect, test } from './serve';
 import { logIn, logOutThroughCore } from './session';
 
 const NOT_AVAILABLE = 'Dieser Bereich ist noch nicht verfügbar.';

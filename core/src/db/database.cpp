@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/file_modes.hpp"
+#include "platform/private_file.hpp"
 
 namespace caravell::db {
 namespace {

@@ -1,14 +1,10 @@
 #pragma once
 // Health data stays readable by its owner only: folders 0700, files 0600.
-#include <expected>
 #include <filesystem>
-#include <string>
 
 namespace caravell::db {
 
-// Creates `dir` and its missing ancestors; the folders it creates are owner-only.
-// Existing folders keep their mode. The error is the system's reason.
-std::expected<void, std::string> createPrivateDirectories(const std::filesystem::path& dir);
+// Folders come from `createPrivateDirectories` (platform/private_file.hpp).
 
 // Creates `file` empty and owner-only when it is missing; narrows an existing
 // file to owner-only. Best effort: the engine reports a file it cannot open.

@@ -6,15 +6,12 @@ namespace caravell {
 
 void registerCallWindowCommands(CommandTable& table, CallWindowCommandDeps deps) {
   // The window itself makes sure two quick clicks never make two windows.
-  struct Shared {
-    CallWindowCommandDeps deps;
-  };
-  auto shared = std::make_shared<Shared>(Shared{std::move(deps)});
+  auto shared = std::make_shared<CallWindowCommandDeps>(std::move(deps));
 
   table.add("connect.openCallWindow", [shared](const nlohmann::json& args) -> Result<nlohmann::json> {
     auto url = requireString(args, "url");
     if (!url) return err(url.error());
-    const auto& deps = shared->deps;
+    const auto& deps = *shared;
     if (!isAllowedCallAddress(*url, deps.makerDomain)) {
       return err(makeFailure(FailureKind::Validation, "invalid connect url: not an address of the call service"));
     }
@@ -32,7 +29,7 @@ void registerCallWindowCommands(CommandTable& table, CallWindowCommandDeps deps)
   });
 
   table.add("connect.callWindowState", [shared](const nlohmann::json&) -> Result<nlohmann::json> {
-    const auto& window = shared->deps.window;
+    const auto& window = shared->window;
     return nlohmann::json{{"open", window && window->isOpen()}};
   });
 }

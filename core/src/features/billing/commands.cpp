@@ -53,6 +53,13 @@ Result<std::optional<TimePoint>> optionalDate(const json& args) {
   return std::optional<TimePoint>{TimePoint{std::chrono::seconds{*seconds}}};
 }
 
+// The logged-in user, "direction" and "date" of a numbering command.
+struct NumberingArgs {
+  SessionUser user;
+  BillCodeDirection direction;
+  std::optional<TimePoint> date;
+};
+
 Result<Patch<std::string>> textField(const json& args, const char* field) {
   const auto it = args.find(field);
   if (it == args.end()) return Patch<std::string>{};
@@ -127,6 +134,17 @@ class BillingCommands {
       : database_(deps.database), session_(deps.session), useCases_(deps.database, deps.clock) {}
 
   Result<SessionUser> user() const { return session_.requireUser(); }
+
+  // What the numbering commands share, checked in this order.
+  Result<NumberingArgs> numberingArgs(const json& args) const {
+    auto user = this->user();
+    if (!user) return err(user.error());
+    auto direction = requireDirection(args);
+    if (!direction) return err(direction.error());
+    auto date = optionalDate(args);
+    if (!date) return err(date.error());
+    return NumberingArgs{std::move(*user), *direction, *date};
+  }
   BillingUseCases& useCases() { return useCases_; }
 
   // The account the command is about: the given id when it is the user's own,
@@ -314,63 +332,47 @@ void registerBillingCommands(CommandTable& table, BillingCommandDeps deps) {
   });
 
   table.add("billing.peekNextBillCode", [c](const json& args) -> Result<json> {
-    auto user = c->user();
-    if (!user) return err(user.error());
-    auto direction = requireDirection(args);
-    if (!direction) return err(direction.error());
-    auto date = optionalDate(args);
-    if (!date) return err(date.error());
-    auto id = c->accountId(args, *user);
+    auto request = c->numberingArgs(args);
+    if (!request) return err(request.error());
+    auto id = c->accountId(args, request->user);
     if (!id) return err(id.error());
-    auto code = c->useCases().peekNextBillCode(*id, *direction, *date);
+    auto code = c->useCases().peekNextBillCode(*id, request->direction, request->date);
     if (!code) return err(code.error());
     return json{{"code", *code}};
   });
 
   table.add("billing.previewNextBillCode", [c](const json& args) -> Result<json> {
-    auto user = c->user();
-    if (!user) return err(user.error());
-    auto direction = requireDirection(args);
-    if (!direction) return err(direction.error());
-    auto date = optionalDate(args);
-    if (!date) return err(date.error());
-    auto format = c->formatId(args, *user);
+    auto request = c->numberingArgs(args);
+    if (!request) return err(request.error());
+    auto format = c->formatId(args, request->user);
     if (!format) return err(format.error());
-    auto code = c->useCases().previewNextBillCode(*format, *direction, *date);
+    auto code = c->useCases().previewNextBillCode(*format, request->direction, request->date);
     if (!code) return err(code.error());
     return json{{"code", *code}};
   });
 
   table.add("billing.getLastBillCode", [c](const json& args) -> Result<json> {
-    auto user = c->user();
-    if (!user) return err(user.error());
-    auto direction = requireDirection(args);
-    if (!direction) return err(direction.error());
-    auto date = optionalDate(args);
-    if (!date) return err(date.error());
-    auto format = c->formatId(args, *user);
+    auto request = c->numberingArgs(args);
+    if (!request) return err(request.error());
+    auto format = c->formatId(args, request->user);
     if (!format) return err(format.error());
-    auto code = c->useCases().getLastBillCode(*format, *direction, *date);
+    auto code = c->useCases().getLastBillCode(*format, request->direction, request->date);
     if (!code) return err(code.error());
     return json{{"code", *code ? json(**code) : json(nullptr)}};
   });
 
   table.add("billing.setBillCodeStartOffset", [c](const json& args) -> Result<json> {
-    auto user = c->user();
-    if (!user) return err(user.error());
-    auto direction = requireDirection(args);
-    if (!direction) return err(direction.error());
-    auto date = optionalDate(args);
-    if (!date) return err(date.error());
+    auto request = c->numberingArgs(args);
+    if (!request) return err(request.error());
     const auto it = args.find("startOffset");
     const auto offset = it == args.end() ? std::nullopt : wholeNumber(*it);
     if (!offset) {
       return err(makeFailure(FailureKind::Validation, "Start offset must be a non-negative integer",
                              "BILL_CODE_START_OFFSET_INVALID"));
     }
-    auto id = c->accountId(args, *user);
+    auto id = c->accountId(args, request->user);
     if (!id) return err(id.error());
-    if (auto set = c->useCases().setBillCodeStartOffset(*id, *direction, *offset, *date); !set) {
+    if (auto set = c->useCases().setBillCodeStartOffset(*id, request->direction, *offset, request->date); !set) {
       return err(set.error());
     }
     return c->summaryJson(*id);

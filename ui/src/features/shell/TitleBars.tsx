@@ -32,6 +32,21 @@ function useMacGap(): boolean {
   return state?.desktop === true && isMacOS(true);
 }
 
+/** The right end of both bars: feature buttons, help, language and (except on macOS) the window buttons. */
+function TitleBarEnd({ actions, macGap }: { actions?: ReactNode; macGap: boolean }) {
+  return (
+    <>
+      <div className="titlebar-fill" />
+      <div className="titlebar-actions">
+        {actions}
+        <HelpButton />
+        <LanguageSwitch />
+      </div>
+      {!macGap && <WindowControls />}
+    </>
+  );
+}
+
 /** Above the login page and the error page. `actions` takes buttons of later features (notifications). */
 export function PlainTitleBar({ actions }: { actions?: ReactNode }) {
   const { t } = useTranslation();
@@ -43,13 +58,7 @@ export function PlainTitleBar({ actions }: { actions?: ReactNode }) {
         <Logo className="titlebar-logo" />
         <span className="titlebar-title">{t('shell.title')}</span>
       </div>
-      <div className="titlebar-fill" />
-      <div className="titlebar-actions">
-        {actions}
-        <HelpButton />
-        <LanguageSwitch />
-      </div>
-      {!macGap && <WindowControls />}
+      <TitleBarEnd actions={actions} macGap={macGap} />
     </header>
   );
 }
@@ -101,13 +110,7 @@ export function AppTitleBar({ actions }: { actions?: ReactNode }) {
         </button>
       </div>
       {testPhase && <span className="testphase-pill">{t('migration_phase.testphase_pill')}</span>}
-      <div className="titlebar-fill" />
-      <div className="titlebar-actions">
-        {actions}
-        <HelpButton />
-        <LanguageSwitch />
-      </div>
-      {!macGap && <WindowControls />}
+      <TitleBarEnd actions={actions} macGap={macGap} />
     </header>
   );
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/logger.hpp"
+#include "common/unicode_text.hpp"
 #include "features/billing/domain/iban.hpp"
 #include "platform/uuid.hpp"
 
@@ -20,14 +21,6 @@ Logger& log() {
   return logger;
 }
 
-std::string trimmed(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return std::string(text.substr(begin, end - begin));
-}
-
 std::string upper(std::string text) {
   std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
@@ -40,7 +33,7 @@ std::size_t codePoints(std::string_view text) {
 // Trimmed; blank text is stored as null.
 Patch<std::string> cleanText(const Patch<std::string>& patch) {
   if (!patch || !*patch) return patch;
-  std::string value = trimmed(**patch);
+  std::string value = trimText(**patch);
   if (value.empty()) return std::optional<std::string>{};
   return std::optional<std::string>{std::move(value)};
 }
@@ -53,7 +46,7 @@ Failure formatNotFound() { return makeFailure(FailureKind::Database, "Bill code 
 Failure accountNotFound() { return makeFailure(FailureKind::Database, "Billing account not found"); }
 
 // "AT" and "DE" as they are, anything else as "" (no VAT defaults).
-std::string storedCountry(std::string_view countryCode) { return getVatConfig(upper(trimmed(countryCode))).countryCode; }
+std::string storedCountry(std::string_view countryCode) { return getVatConfig(upper(trimText(countryCode))).countryCode; }
 
 const BillCodeSequence* findSequence(const std::vector<BillCodeSequence>& sequences, int year,
                                      BillCodeDirection direction) {
@@ -479,7 +472,7 @@ Result<void> BillingUseCases::setBillCodeStartOffset(const std::string& billingA
 }
 
 Result<> ensureBillingAccount(db::DatabaseClient& database, const std::string& userId, const std::string& country) {
-  const std::string countryCode = trimmed(country).empty() ? std::string("AT") : country;
+  const std::string countryCode = trimText(country).empty() ? std::string("AT") : country;
   auto id = BillingUseCases(database).bootstrapBillingAccount(userId, countryCode);
   if (!id) return err(id.error());
   return {};

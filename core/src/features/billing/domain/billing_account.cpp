@@ -2,21 +2,14 @@
 
 #include <cctype>
 
+#include "common/unicode_text.hpp"
 #include "features/billing/domain/iban.hpp"
 
 namespace caravell::billing {
 namespace {
 
-std::string trimmed(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return std::string(text.substr(begin, end - begin));
-}
-
 bool isExample(const std::optional<std::string>& value, std::string_view example) {
-  return value && trimmed(*value) == example;
+  return value && trimText(*value) == example;
 }
 
 bool isExampleName(const BillingAccount& account) {
@@ -33,7 +26,7 @@ bool isExampleIban(const std::optional<std::string>& iban) {
 
 }  // namespace
 
-bool hasText(const std::optional<std::string>& text) { return text && !trimmed(*text).empty(); }
+bool hasText(const std::optional<std::string>& text) { return text && !trimText(*text).empty(); }
 
 std::int64_t nextNumber(const BillCodeFormat& format, const BillCodeSequence* sequence) {
   const std::int64_t offset = sequence ? sequence->startOffset : 0;
@@ -54,7 +47,7 @@ VatConfig getVatConfig(std::string_view countryCode) {
 
 std::optional<std::string> billingAccountDisplayName(const BillingAccount& account) {
   if (hasText(account.displayName)) return *account.displayName;
-  const std::string joined = trimmed(account.firstName.value_or("") + " " + account.lastName.value_or(""));
+  const std::string joined = trimText(account.firstName.value_or("") + " " + account.lastName.value_or(""));
   if (joined.empty()) return std::nullopt;
   return joined;
 }
