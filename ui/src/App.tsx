@@ -3,11 +3,11 @@ import { useTranslation } from 'react-i18next';
 import { createBrowserRouter, RouterProvider } from 'react-router';
 
 import { createLogger } from './core/logging/logger';
-import { useAuthStore } from './features/auth/authStore';
-import { Spinner } from './features/shell/icons';
-import { PlainTitleBar } from './features/shell/TitleBars';
+import { useAuthStore } from './core/session/authStore';
+import { Spinner } from './shared/icons';
+import { PlainTitleBar } from './shell/TitleBars';
 import { routes } from './routes';
-import './features/shell/layouts.css';
+import './shell/layouts.css';
 
 const log = createLogger('app');
 

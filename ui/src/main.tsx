@@ -6,10 +6,10 @@ import { followCloseRequests } from './core/events/pendingSaves';
 import { startTransport } from './core/invoke';
 import { installGlobalErrorHandlers } from './core/logging/globalErrorHandlers';
 import { logger, setLogUserSource } from './core/logging/logger';
-import { followAuthEvents, useAuthStore } from './features/auth/authStore';
-import { registerAppRouter } from './features/shell/appRouter';
-import { followBackupProgress } from './features/shell/backupProgress';
-import { closeWindow } from './features/shell/windowCommands';
+import { followAuthEvents, useAuthStore } from './core/session/authStore';
+import { registerAppRouter } from './core/navigation/appRouter';
+import { followBackupProgress } from './shell/backupProgress';
+import { closeWindow } from './shell/windowCommands';
 import { initI18n } from './i18n';
 import './styles/global.css';
 

@@ -5,10 +5,10 @@ import { createMemoryRouter } from 'react-router';
 import { describe, expect, it, vi } from 'vitest';
 import { App } from './App';
 import { CommandError } from './core/invoke';
-import { isActivePath } from './features/shell/areas';
-import { LEGACY_ACK_PREFIX } from './features/auth/legacyWarning';
-import { useFeatureTogglesStore } from './features/settings/featureToggles';
-import { useSnackbarStore } from './features/shell/toasts/snackbar';
+import { isActivePath } from './shell/areas';
+import { LEGACY_ACK_PREFIX } from './core/session/legacyWarning';
+import { useFeatureTogglesStore } from './core/settings/featureToggles';
+import { useSnackbarStore } from './shared/toasts/snackbar';
 import { baseHandlers, applyAuth, authState, renderRoutes, signedIn, testUser } from './test/app';
 import { fakeCore } from './test/fakeCore';
 import { routes } from './routes';
@@ -62,7 +62,7 @@ describe('routes and guard', () => {
     const { core, path } = renderRoutes('/calendar');
     await screen.findByRole('heading', { name: 'Kalender' });
     // The core tells about an ended session on its own.
-    const { followAuthEvents } = await import('./features/auth/authStore');
+    const { followAuthEvents } = await import('./core/session/authStore');
     const stop = followAuthEvents();
     act(() => core.emit({ type: 'auth.changed', payload: authState({ storedLoginIdentifier: 'anna' }) }));
     stop();
@@ -161,7 +161,7 @@ describe('navigation sidebar', () => {
     let finish: (state: unknown) => void = () => {};
     applyAuth(signedIn());
     const { core, path } = renderRoutes('/calendar', { 'auth.logout': () => new Promise((resolve) => (finish = resolve)) });
-    const { followAuthEvents } = await import('./features/auth/authStore');
+    const { followAuthEvents } = await import('./core/session/authStore');
     const stop = followAuthEvents();
     const user = userEvent.setup();
     await user.click(await screen.findByRole('button', { name: 'Abmelden' }));

@@ -1,10 +1,10 @@
 import { useTranslation } from 'react-i18next';
 import { Navigate, type RouteObject } from 'react-router';
 import { LoginPage } from './features/auth/LoginPage';
-import { SETTINGS_AREA, type AreaKey } from './features/shell/areas';
-import { ErrorPage } from './features/shell/ErrorPage';
-import { AppLayout, LoginLayout, RootLayout } from './features/shell/layouts';
-import { NotAvailablePage } from './features/shell/NotAvailablePage';
+import { SETTINGS_AREA, type AreaKey } from './shell/areas';
+import { ErrorPage } from './shell/ErrorPage';
+import { AppLayout, LoginLayout, RootLayout } from './shell/layouts';
+import { NotAvailablePage } from './shell/NotAvailablePage';
 import { ProfileDetailPage, ProfilesIndexPage } from './features/profiles/ProfileDetailPage';
 import { ProfilesLayout } from './features/profiles/ProfilesLayout';
 import { SettingsLayout } from './features/settings/SettingsLayout';
@@ -24,7 +24,7 @@ function SettingsPageNotAvailable({ page }: { page: SettingsPage }) {
 
 const area = (key: AreaKey) => <AreaNotAvailable area={key} />;
 
-/** Paths and their search keys (`tab`, `id`): see ROUTE_TABS in features/shell/routeTabs. */
+/** Paths and their search keys (`tab`, `id`): see ROUTE_TABS in core/navigation/routeTabs. */
 export const routes: RouteObject[] = [
   {
     element: <RootLayout />,

@@ -1,8 +1,8 @@
 import { render } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { createMemoryRouter, RouterProvider, type RouteObject } from 'react-router';
-import type { AuthState, User } from '../features/auth/authCommands';
-import { initialAuthState, useAuthStore } from '../features/auth/authStore';
+import type { AuthState, User } from '../core/session/authCommands';
+import { initialAuthState, useAuthStore } from '../core/session/authStore';
 import { routes } from '../routes';
 import { fakeCore } from './fakeCore';
 

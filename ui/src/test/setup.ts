@@ -1,12 +1,12 @@
 import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
-import { resetAuthStore } from '../features/auth/authStore';
-import { DEFAULT_FEATURE_TOGGLES, useFeatureTogglesStore } from '../features/settings/featureToggles';
-import { resetFirstScreen, useAppInfoStore } from '../features/shell/appInfoStore';
-import { resetAppLinks } from '../features/shell/appLinks';
-import { useBackupProgressStore } from '../features/shell/backupProgress';
-import { useSnackbarStore } from '../features/shell/toasts/snackbar';
-import { useWindowStore } from '../features/shell/windowStore';
+import { resetAuthStore } from '../core/session/authStore';
+import { DEFAULT_FEATURE_TOGGLES, useFeatureTogglesStore } from '../core/settings/featureToggles';
+import { resetFirstScreen, useAppInfoStore } from '../core/app/appInfoStore';
+import { resetAppLinks } from '../core/app/appLinks';
+import { useBackupProgressStore } from '../shell/backupProgress';
+import { useSnackbarStore } from '../shared/toasts/snackbar';
+import { useWindowStore } from '../shell/windowStore';
 import { initI18n } from '../i18n';
 
 initI18n('de');

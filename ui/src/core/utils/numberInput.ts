@@ -1,6 +1,6 @@
 import i18next from 'i18next';
 import type { KeyboardEvent } from 'react';
-import { numberLocaleFor } from '../format/locale';
+import { numberLocaleFor } from '../../shared/format/locale';
 
 const BLOCKED_KEYS = new Set(['+', '-', 'e', 'E']);
 

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
-import { Dialog } from '../shell/Dialog';
-import { selectShowLegacyNotice, useAuthStore } from './authStore';
+import { Dialog } from '../../shared/dialog/Dialog';
+import { selectShowLegacyNotice, useAuthStore } from '../../core/session/authStore';
 
 /** Blocks the app until the user has read that this account still lives in the old application. */
 export function LegacyDataNotice() {

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { CommandError } from '../../core/invoke';
 import { applyAuth, authState, renderRoutes, signedIn } from '../../test/app';
-import { useSnackbarStore } from '../shell/toasts/snackbar';
+import { useSnackbarStore } from '../../shared/toasts/snackbar';
 
 const links = { forgotPassword: 'https://konto.example.org/reset', register: 'https://konto.example.org/new', help: 'https://hilfe.example.org' };
 const field = (name: RegExp | string) => screen.getByLabelText(name, { selector: 'input' }) as HTMLInputElement;

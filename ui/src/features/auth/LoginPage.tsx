@@ -1,11 +1,11 @@
 import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
-import { useAppInfoStore } from '../shell/appInfoStore';
-import { openAppLink } from '../shell/appLinks';
-import { EyeIcon, EyeOffIcon, Spinner } from '../shell/icons';
-import { Logo } from '../shell/Logo';
-import { useAuthStore } from './authStore';
+import { useAppInfoStore } from '../../core/app/appInfoStore';
+import { openAppLink } from '../../core/app/appLinks';
+import { EyeIcon, EyeOffIcon, Spinner } from '../../shared/icons';
+import { Logo } from '../../shared/Logo';
+import { useAuthStore } from '../../core/session/authStore';
 import { loginFailureText } from './loginMessages';
 import './LoginPage.css';
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import i18n from 'i18next';
-import type { AuthFailureInfo } from './authCommands';
+import type { AuthFailureInfo } from '../../core/session/authCommands';
 import { loginFailureText } from './loginMessages';
 
 const failure = (kind: string, message = '', code = ''): AuthFailureInfo => ({ kind, code, message, expected: true });

@@ -1,4 +1,4 @@
-import type { AuthFailureInfo } from './authCommands';
+import type { AuthFailureInfo } from '../../core/session/authCommands';
 
 export type LoginMessage = { key: LoginMessageKey; values?: Record<string, string> } | { text: string };
 

@@ -5,7 +5,7 @@ import { appEvents } from '../../core/events/appEvents';
 import { CommandError } from '../../core/invoke';
 import { applyAuth, baseHandlers, renderRoutes, signedIn } from '../../test/app';
 import { fakeCore } from '../../test/fakeCore';
-import { useSnackbarStore } from '../shell/toasts/snackbar';
+import { useSnackbarStore } from '../../shared/toasts/snackbar';
 import { FinanceSettings } from '../settings/FinanceSettings';
 import type { BillingAccountSummary } from './billingCommands';
 import { startOffsetFor } from './BillCodeNumberingSection';

@@ -1,8 +1,8 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { blockSignAndExponentKeys } from '../../core/utils/numberInput';
-import { useAuthStore } from '../auth/authStore';
-import { snackbar } from '../shell/toasts/snackbar';
+import { useAuthStore } from '../../core/session/authStore';
+import { snackbar } from '../../shared/toasts/snackbar';
 import type { BillCodeDirection, BillingAccountSummary } from './billingCommands';
 import { billingFailureMessage } from './billingMessages';
 import { useBillingStore } from './billingStore';

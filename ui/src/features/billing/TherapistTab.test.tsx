@@ -7,7 +7,7 @@ import { CommandError } from '../../core/invoke';
 import { applyAuth, baseHandlers, signedIn } from '../../test/app';
 import { fakeCore } from '../../test/fakeCore';
 import { PersonalSettings } from '../settings/PersonalSettings';
-import { useAuthStore } from '../auth/authStore';
+import { useAuthStore } from '../../core/session/authStore';
 import type { BillingAccountSummary } from './billingCommands';
 import { testBillingAccount } from './billingTestData';
 import { caretAfter, displayIban } from './IbanInput';

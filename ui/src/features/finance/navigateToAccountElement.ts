@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { registerStoreReset } from '../../core/events/appEvents';
-import { getAppRouter } from '../shell/appRouter';
+import { getAppRouter } from '../../core/navigation/appRouter';
 
 interface FinanceSelection {
   /** The transaction the finance list opens expanded, once it shows. */

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { createLogger } from '../../core/logging/logger';
-import { useFeatureToggles } from '../settings/featureToggles';
-import { Dialog } from '../shell/Dialog';
+import { useFeatureToggles } from '../../core/settings/featureToggles';
+import { Dialog } from '../../shared/dialog/Dialog';
 import { AvatarPicker } from './AvatarPicker';
 import { generateCodeName, hasProfileWithName } from './profileCommands';
 import { useProfileListStore } from './profileListStore';

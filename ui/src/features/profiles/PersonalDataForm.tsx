@@ -1,6 +1,6 @@
 import { useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { snackbar } from '../shell/toasts/snackbar';
+import { snackbar } from '../../shared/toasts/snackbar';
 import { FieldMenu } from './FieldMenu';
 import { usePersonalDataAutosave } from './personalDataAutosave';
 import {

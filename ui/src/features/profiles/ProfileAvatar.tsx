@@ -1,4 +1,4 @@
-import { useFeatureToggles } from '../settings/featureToggles';
+import { useFeatureToggles } from '../../core/settings/featureToggles';
 import { AvatarImage, avatarFor, NeutralAvatar } from './avatars/avatarSet';
 import './ProfileAvatar.css';
 

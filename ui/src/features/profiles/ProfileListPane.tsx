@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams, useSearchParams } from 'react-router';
-import { useFeatureToggles } from '../settings/featureToggles';
-import { focusNavZone, focusTabsZone, LIST_ZONE } from '../shell/focusZones';
-import { useListKeyboardNav } from '../shell/useListKeyboardNav';
+import { useFeatureToggles } from '../../core/settings/featureToggles';
+import { focusNavZone, focusTabsZone, LIST_ZONE } from '../../shared/keyboard/focusZones';
+import { useListKeyboardNav } from '../../shared/keyboard/useListKeyboardNav';
 import { CreateProfileDialog } from './CreateProfileDialog';
 import type { ProfileListItem } from './profileCommands';
 import { useProfileListStore } from './profileListStore';

@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
-import { focusContentZone } from '../shell/focusZones';
-import { ROUTE_TABS, useTabParam, type TabOf } from '../shell/routeTabs';
-import { useListKeyboardNav } from '../shell/useListKeyboardNav';
+import { focusContentZone } from '../../shared/keyboard/focusZones';
+import { ROUTE_TABS, useTabParam, type TabOf } from '../../core/navigation/routeTabs';
+import { useListKeyboardNav } from '../../shared/keyboard/useListKeyboardNav';
 import { PersonalDataForm } from './PersonalDataForm';
 import type { Profile } from './profileCommands';
 import './ProfileTabs.css';

@@ -2,8 +2,8 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { applyAuth, renderRoutes, signedIn } from '../../test/app';
-import { useFeatureTogglesStore } from '../settings/featureToggles';
-import { useSnackbarStore } from '../shell/toasts/snackbar';
+import { useFeatureTogglesStore } from '../../core/settings/featureToggles';
+import { useSnackbarStore } from '../../shared/toasts/snackbar';
 import type { Profile, ProfileFilter } from './profileCommands';
 import { DEFAULT_PROFILE_FILTER, useProfileListStore } from './profileListStore';
 import { useProfileDetailStore } from './profileDetailStore';

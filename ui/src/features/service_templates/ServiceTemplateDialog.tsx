@@ -3,8 +3,8 @@ import { useTranslation } from 'react-i18next';
 import { blockSignAndExponentKeys, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
 import { useAdditionalServicesStore, useMainServicesStore } from '../services/catalogStore';
 import { AdditionalServicePicker, MainServicePicker } from '../services/ServicePickers';
-import { Dialog } from '../shell/Dialog';
-import { snackbar } from '../shell/toasts/snackbar';
+import { Dialog } from '../../shared/dialog/Dialog';
+import { snackbar } from '../../shared/toasts/snackbar';
 import type { ServiceTemplate } from './serviceTemplatesCommands';
 import { useServiceTemplatesStore } from './serviceTemplatesStore';
 

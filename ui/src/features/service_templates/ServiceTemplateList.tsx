@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useMainServicesStore } from '../services/catalogStore';
-import { ConfirmDialog } from '../services/ConfirmDialog';
-import { snackbar } from '../shell/toasts/snackbar';
+import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
+import { snackbar } from '../../shared/toasts/snackbar';
 import type { ServiceTemplate } from './serviceTemplatesCommands';
 import { ServiceTemplateDialog } from './ServiceTemplateDialog';
 import { useServiceTemplatesStore } from './serviceTemplatesStore';

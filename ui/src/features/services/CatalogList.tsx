@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { snackbar } from '../shell/toasts/snackbar';
+import { snackbar } from '../../shared/toasts/snackbar';
 import { catalogStoreOf } from './catalogStore';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
 import { ServiceEntryDialog } from './ServiceEntryDialog';
 import { entryPrice, type CatalogEntry, type CatalogEntryOf, type CatalogKind } from './servicesCommands';
 import { useCatalogFormat } from './useCatalogFormat';

@@ -2,7 +2,7 @@ import { useEffect, useId, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { createLogger } from '../../core/logging/logger';
 import { blockSignAndExponentKeys, sanitizePositiveDecimalInput, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
-import { Dialog } from '../shell/Dialog';
+import { Dialog } from '../../shared/dialog/Dialog';
 import { catalogStoreOf, type FieldErrors } from './catalogStore';
 import { CategoryField } from './CategoryField';
 import { entryPrice, getTaxRateChoices, type CatalogEntryForm, type CatalogEntryOf, type CatalogKind } from './servicesCommands';

@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
-import { createFormatters, type Formatters } from '../../core/format/formatters';
-import { useAuthStore } from '../auth/authStore';
+import { createFormatters, type Formatters } from '../../shared/format/formatters';
+import { useAuthStore } from '../../core/session/authStore';
 
 /** Formatters for the interface language and the logged-in user's country. */
 export function useCatalogFormat(): Formatters {

@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { NavLink, Outlet, useLocation, useNavigate } from 'react-router';
-import { focusNavZone, LIST_ZONE } from '../shell/focusZones';
-import { useListKeyboardNav } from '../shell/useListKeyboardNav';
+import { focusNavZone, LIST_ZONE } from '../../shared/keyboard/focusZones';
+import { useListKeyboardNav } from '../../shared/keyboard/useListKeyboardNav';
 import { SETTINGS_PAGES } from './settingsPages';
 import './SettingsLayout.css';
 

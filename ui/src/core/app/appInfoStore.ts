@@ -1,7 +1,7 @@
 import { create } from 'zustand';
-import { appInfo, appReady, type AppInfo } from '../../core/app/commands';
-import { CommandError } from '../../core/invoke';
-import { createLogger } from '../../core/logging/logger';
+import { appInfo, appReady, type AppInfo } from './commands';
+import { CommandError } from '../invoke';
+import { createLogger } from '../logging/logger';
 
 const log = createLogger('app-info');
 

@@ -1,6 +1,6 @@
 import type { ComponentType } from 'react';
 import { create } from 'zustand';
-import { registerStoreReset } from '../../core/events/appEvents';
+import { registerStoreReset } from '../core/events/appEvents';
 
 interface OnboardingTakeoverState {
   /** The user's onboarding state says the first-run wizard is due. */

@@ -1,6 +1,6 @@
-import { appEvents } from '../../core/events/appEvents';
-import { createLogger } from '../../core/logging/logger';
-import { isAuthenticatedStatus, useAuthStore } from '../auth/authStore';
+import { appEvents } from '../core/events/appEvents';
+import { createLogger } from '../core/logging/logger';
+import { isAuthenticatedStatus, useAuthStore } from '../core/session/authStore';
 
 const log = createLogger('app-layout');
 

@@ -1,7 +1,7 @@
-import { appLinks, openUrl, type AppLinks } from '../../core/app/commands';
-import { createLogger } from '../../core/logging/logger';
+import { appLinks, openUrl, type AppLinks } from './commands';
+import { createLogger } from '../logging/logger';
 import i18n from 'i18next';
-import { snackbar } from './toasts/snackbar';
+import { snackbar } from '../../shared/toasts/snackbar';
 
 const log = createLogger('app-links');
 let links: Promise<AppLinks> | null = null;

@@ -8,7 +8,7 @@ import {
   SessionsIcon,
   SettingsIcon,
   SupervisionsIcon,
-} from './icons';
+} from '../shared/icons';
 
 export type AreaKey =
   | 'dashboard'

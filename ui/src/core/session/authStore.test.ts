@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { CommandError } from '../../core/invoke';
+import { CommandError } from '../invoke';
 import { authState, signedIn } from '../../test/app';
 import { fakeCore } from '../../test/fakeCore';
 import { useAuthStore } from './authStore';

@@ -1,5 +1,5 @@
 import { create } from 'zustand';
-import { subscribe } from '../../core/invoke';
+import { subscribe } from '../core/invoke';
 
 export interface BackupProgress {
   step: number;

@@ -1,9 +1,9 @@
 import i18next from 'i18next';
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
-import { createFormatters, type Formatters } from '../../core/format/formatters';
-import type { InterfaceLanguage } from '../../core/format/locale';
-import { useAuthStore } from '../auth/authStore';
+import { createFormatters, type Formatters } from '../../shared/format/formatters';
+import type { InterfaceLanguage } from '../../shared/format/locale';
+import { useAuthStore } from './authStore';
 
 const languageOf = (resolved: string | undefined): InterfaceLanguage => (resolved === 'en' ? 'en' : 'de');
 

@@ -1,12 +1,12 @@
 import { useEffect, useState } from 'react';
-import { flushPendingSaves } from '../../core/events/pendingSaves';
+import { flushPendingSaves } from '../core/events/pendingSaves';
 import { useTranslation } from 'react-i18next';
 import i18n from 'i18next';
-import { createLogger } from '../../core/logging/logger';
-import { useAuthStore } from '../auth/authStore';
+import { createLogger } from '../core/logging/logger';
+import { useAuthStore } from '../core/session/authStore';
 import { useBackupProgressStore, type BackupProgress } from './backupProgress';
-import { Spinner } from './icons';
-import { snackbar } from './toasts/snackbar';
+import { Spinner } from '../shared/icons';
+import { snackbar } from '../shared/toasts/snackbar';
 import { toggleMaximize } from './useWindowDrag';
 import { closeWindow, minimizeWindow } from './windowCommands';
 import { useWindowStore } from './windowStore';

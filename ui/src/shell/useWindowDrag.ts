@@ -1,5 +1,5 @@
 import type { MouseEvent } from 'react';
-import { createLogger } from '../../core/logging/logger';
+import { createLogger } from '../core/logging/logger';
 import { startDraggingWindow, toggleMaximizeWindow } from './windowCommands';
 import { useWindowStore } from './windowStore';
 

@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { Link, useLocation, useNavigate, useRouteError } from 'react-router';
-import { createLogger } from '../../core/logging/logger';
-import { markFirstScreenShown } from './appInfoStore';
+import { createLogger } from '../core/logging/logger';
+import { markFirstScreenShown } from '../core/app/appInfoStore';
 import { PlainTitleBar } from './TitleBars';
 import './ErrorPage.css';
 

@@ -1,16 +1,16 @@
 import { useEffect } from 'react';
 import { Navigate, Outlet } from 'react-router';
-import { isMobileShell } from '../../core/platform';
-import { LegacyDataNotice } from '../auth/LegacyDataNotice';
-import { isAuthenticatedStatus, selectIsAuthenticated, useAuthStore } from '../auth/authStore';
-import { startCatalogBootstrap } from '../services/bootstrapCatalogs';
-import { markFirstScreenShown } from './appInfoStore';
-import { MAIN_CONTENT_ID } from './focusZones';
+import { isMobileShell } from '../core/platform';
+import { LegacyDataNotice } from '../features/auth/LegacyDataNotice';
+import { isAuthenticatedStatus, selectIsAuthenticated, useAuthStore } from '../core/session/authStore';
+import { startCatalogBootstrap } from '../features/services/bootstrapCatalogs';
+import { markFirstScreenShown } from '../core/app/appInfoStore';
+import { MAIN_CONTENT_ID } from '../shared/keyboard/focusZones';
 import { NavigationSidebar } from './NavigationSidebar';
 import { useOnboardingTakeover } from './onboardingTakeover';
 import { startSignedInWork } from './signedInWork';
 import { AppTitleBar, PlainTitleBar } from './TitleBars';
-import { Toaster } from './toasts/Toaster';
+import { Toaster } from '../shared/toasts/Toaster';
 import './layouts.css';
 
 /** Every route: the page, and the toasts above it. */

@@ -1,14 +1,14 @@
 import { act, renderHook, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { appEvents, forwardCoreDataReset } from '../../core/events/appEvents';
-import { invoke } from '../../core/invoke';
-import { applyAuth, authState, renderRoutes, signedIn, testUser } from '../../test/app';
-import { followAuthEvents } from '../auth/authStore';
-import { currentFormatters, useFormatters } from './formatting';
+import { appEvents, forwardCoreDataReset } from '../core/events/appEvents';
+import { invoke } from '../core/invoke';
+import { applyAuth, authState, renderRoutes, signedIn, testUser } from '../test/app';
+import { followAuthEvents } from '../core/session/authStore';
+import { currentFormatters, useFormatters } from '../core/session/formatting';
 import { registerOnboardingWizard, setOnboardingDue, useOnboardingTakeoverStore } from './onboardingTakeover';
 import { registerSignedInWork, resetSignedInWork, startSignedInWork } from './signedInWork';
-import { setLanguage } from '../../i18n';
+import { setLanguage } from '../i18n';
 
 const cleanups: (() => void)[] = [];
 afterEach(() => {

@@ -1,14 +1,14 @@
 import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { NavLink, useLocation, useNavigate } from 'react-router';
-import { useAuthStore } from '../auth/authStore';
-import { useFeatureToggles } from '../settings/featureToggles';
+import { useAuthStore } from '../core/session/authStore';
+import { useFeatureToggles } from '../core/settings/featureToggles';
 import { isActivePath, MAIN_AREAS, SETTINGS_AREA, type Area } from './areas';
-import { focusContentZone, NAV_ZONE } from './focusZones';
-import { LogoutIcon, Spinner } from './icons';
-import { Logo } from './Logo';
-import { snackbar } from './toasts/snackbar';
-import { useListKeyboardNav } from './useListKeyboardNav';
+import { focusContentZone, NAV_ZONE } from '../shared/keyboard/focusZones';
+import { LogoutIcon, Spinner } from '../shared/icons';
+import { Logo } from '../shared/Logo';
+import { snackbar } from '../shared/toasts/snackbar';
+import { useListKeyboardNav } from '../shared/keyboard/useListKeyboardNav';
 import { useWindowDrag } from './useWindowDrag';
 import './NavigationSidebar.css';
 

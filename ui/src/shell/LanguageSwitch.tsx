@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { currentLanguage, LANGUAGES, setLanguage } from '../../i18n';
+import { currentLanguage, LANGUAGES, setLanguage } from '../i18n';
 
 export function LanguageSwitch() {
   const { t } = useTranslation(); // re-renders on a language change

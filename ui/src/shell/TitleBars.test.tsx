@@ -2,8 +2,8 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { createBrowserRouter, RouterProvider } from 'react-router';
 import { describe, expect, it, vi } from 'vitest';
-import { applyAuth, baseHandlers, signedIn } from '../../test/app';
-import { fakeCore } from '../../test/fakeCore';
+import { applyAuth, baseHandlers, signedIn } from '../test/app';
+import { fakeCore } from '../test/fakeCore';
 import { followBackupProgress } from './backupProgress';
 import { AppTitleBar, PlainTitleBar } from './TitleBars';
 

@@ -1,4 +1,4 @@
-import { invoke } from '../../core/invoke';
+import { invoke } from '../invoke';
 
 export type AuthStatus =
   | 'none'

@@ -1,7 +1,7 @@
 import { screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import { renderRoutes } from '../../test/app';
+import { renderRoutes } from '../test/app';
 import { ErrorPage } from './ErrorPage';
 import { RootLayout } from './layouts';
 

@@ -1,5 +1,5 @@
 import { create } from 'zustand';
-import { registerStoreReset } from '../../core/events/appEvents';
+import { registerStoreReset } from '../events/appEvents';
 
 export interface FeatureToggles {
   supervisionsEnabled: boolean;

@@ -1,4 +1,4 @@
-import { invoke } from '../../core/invoke';
+import { invoke } from '../core/invoke';
 
 export interface WindowState {
   /** False in a browser under caravell-serve: there is no window of ours to steer. */

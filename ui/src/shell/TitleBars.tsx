@@ -1,12 +1,12 @@
 import { useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useNavigationType } from 'react-router';
-import { isMacOS } from '../../core/platform';
-import { useTestPhase } from '../auth/authStore';
-import { openAppLink } from './appLinks';
-import { BackIcon, ForwardIcon, HelpIcon } from './icons';
+import { isMacOS } from '../core/platform';
+import { useTestPhase } from '../core/session/authStore';
+import { openAppLink } from '../core/app/appLinks';
+import { BackIcon, ForwardIcon, HelpIcon } from '../shared/icons';
 import { LanguageSwitch } from './LanguageSwitch';
-import { Logo } from './Logo';
+import { Logo } from '../shared/Logo';
 import { useWindowDrag } from './useWindowDrag';
 import { useWindowState, WindowControls } from './WindowControls';
 import './TitleBars.css';

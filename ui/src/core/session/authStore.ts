@@ -1,7 +1,7 @@
 import { create } from 'zustand';
-import { flushPendingSaves } from '../../core/events/pendingSaves';
-import { CommandError, subscribe } from '../../core/invoke';
-import { createLogger } from '../../core/logging/logger';
+import { flushPendingSaves } from '../events/pendingSaves';
+import { CommandError, subscribe } from '../invoke';
+import { createLogger } from '../logging/logger';
 import * as commands from './authCommands';
 import type { AuthFailureInfo, AuthState, LoginArgs, LogoutArgs } from './authCommands';
 import { inLegacyTestPhase, isLegacyWarningAcknowledged, storeLegacyWarningAcknowledged } from './legacyWarning';

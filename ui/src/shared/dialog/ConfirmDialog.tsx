@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { Dialog } from '../shell/Dialog';
+import { Dialog } from './Dialog';
 
 interface ConfirmDialogProps {
   title: string;
