@@ -4,11 +4,11 @@ import { NavLink, useLocation, useNavigate } from 'react-router';
 import { useAuthStore } from '../core/session/authStore';
 import { useFeatureToggles } from '../core/settings/featureToggles';
 import { isActivePath, MAIN_AREAS, SETTINGS_AREA, type Area } from './areas';
-import { focusContentZone, NAV_ZONE } from '../shared/keyboard/focusZones';
+import { focusContentZone, NAV_ZONE } from '../shared/focus/focusZones';
 import { LogoutIcon, Spinner } from '../shared/icons';
 import { Logo } from '../shared/Logo';
 import { snackbar } from '../shared/toasts/snackbar';
-import { useListKeyboardNav } from '../shared/keyboard/useListKeyboardNav';
+import { useListKeyboardNav } from '../shared/focus/useListKeyboardNav';
 import { useWindowDrag } from './useWindowDrag';
 import './NavigationSidebar.css';
 

@@ -5,7 +5,7 @@ import { LegacyDataNotice } from '../features/auth/LegacyDataNotice';
 import { isAuthenticatedStatus, selectIsAuthenticated, useAuthStore } from '../core/session/authStore';
 import { startCatalogBootstrap } from '../features/services/bootstrapCatalogs';
 import { markFirstScreenShown } from '../core/app/appInfoStore';
-import { MAIN_CONTENT_ID } from '../shared/keyboard/focusZones';
+import { MAIN_CONTENT_ID } from '../shared/focus/focusZones';
 import { NavigationSidebar } from './NavigationSidebar';
 import { useOnboardingTakeover } from './onboardingTakeover';
 import { startSignedInWork } from './signedInWork';

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useClickOutside } from '../../shared/focus/useClickOutside';
 import { PREDEFINED_PROFILE_FIELDS, type PredefinedProfileField } from './profileCommands';
 import { PREDEFINED_FIELD_LABELS } from './profileFields';
 import './FieldMenu.css';
@@ -25,14 +26,7 @@ export function FieldMenu({ shown, onAddPredefined, onAddCustom }: FieldMenuProp
     if (open) panel.current?.scrollIntoView?.({ block: 'nearest' });
   }, [open, naming]);
 
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (e: MouseEvent) => {
-      if (root.current && !root.current.contains(e.target as Node)) close();
-    };
-    document.addEventListener('mousedown', onDown);
-    return () => document.removeEventListener('mousedown', onDown);
-  }, [open]);
+  useClickOutside(root, open, close);
 
   function close() {
     setOpen(false);

@@ -1,9 +1,10 @@
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { flushPendingSaves } from '../../core/events/pendingSaves';
 import { useFeatureToggles } from '../../core/settings/featureToggles';
 import { Dialog } from '../../shared/dialog/Dialog';
+import { useClickOutside } from '../../shared/focus/useClickOutside';
 import { snackbar } from '../../shared/toasts/snackbar';
 import { AvatarPicker } from './AvatarPicker';
 import type { Gender, Profile } from './profileCommands';
@@ -14,18 +15,6 @@ import { ProfileAvatar } from './ProfileAvatar';
 import './ProfileHeader.css';
 
 const GENDER_SYMBOL: Partial<Record<Gender, string>> = { male: '♂', female: '♀', diverse: '⚧' };
-
-/** Closes on any click outside `ref`'s element while `open`. */
-function useClickOutside(ref: React.RefObject<HTMLElement | null>, open: boolean, close: () => void) {
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (e: MouseEvent) => {
-      if (ref.current && !ref.current.contains(e.target as Node)) close();
-    };
-    document.addEventListener('mousedown', onDown);
-    return () => document.removeEventListener('mousedown', onDown);
-  }, [ref, open, close]);
-}
 
 export function ProfileHeader({ profile }: { profile: Profile }) {
   const { t } = useTranslation();

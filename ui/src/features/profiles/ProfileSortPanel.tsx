@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useClickOutside } from '../../shared/focus/useClickOutside';
 import { SHOW_FILTERS, SORT_FIELDS, type ShowProfileFilter, type SortProfileBy } from './profileCommands';
 import { DEFAULT_PROFILE_FILTER, useProfileListStore } from './profileListStore';
 import './ProfileSortPanel.css';
@@ -29,14 +30,7 @@ export function ProfileSortPanel() {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (e: MouseEvent) => {
-      if (root.current && !root.current.contains(e.target as Node)) setOpen(false);
-    };
-    document.addEventListener('mousedown', onDown);
-    return () => document.removeEventListener('mousedown', onDown);
-  }, [open]);
+  useClickOutside(root, open, () => setOpen(false));
 
   const highlighted = !sortIsDefault || !showIsDefault;
   const descending = filter.sortDirection === 'desc';

@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
-import { focusContentZone } from '../../shared/keyboard/focusZones';
+import { focusContentZone } from '../../shared/focus/focusZones';
 import { ROUTE_TABS, useTabParam, type TabOf } from '../../core/navigation/routeTabs';
-import { useListKeyboardNav } from '../../shared/keyboard/useListKeyboardNav';
+import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
 import { PersonalDataForm } from './PersonalDataForm';
 import type { Profile } from './profileCommands';
 import './ProfileTabs.css';

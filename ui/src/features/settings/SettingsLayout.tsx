@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { NavLink, Outlet, useLocation, useNavigate } from 'react-router';
-import { focusNavZone, LIST_ZONE } from '../../shared/keyboard/focusZones';
-import { useListKeyboardNav } from '../../shared/keyboard/useListKeyboardNav';
+import { focusNavZone, LIST_ZONE } from '../../shared/focus/focusZones';
+import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
 import { SETTINGS_PAGES } from './settingsPages';
 import './SettingsLayout.css';
 
