@@ -40,7 +40,7 @@ export function AvatarPicker({ value, onSelect, allowNone = false }: AvatarPicke
     const chosen = box?.querySelector<HTMLElement>('.avatar-choice.selected');
     if (box && chosen) box.scrollTop = Math.max(0, chosen.offsetTop - (box.clientHeight - chosen.offsetHeight) / 2);
     else if (box) box.scrollTop = 0;
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- only when a category opens
+    // Only when a category opens.
   }, [category]);
 
   function move(e: KeyboardEvent<HTMLDivElement>) {
