@@ -102,6 +102,8 @@ export const useAuthStore = create<AuthStore>()((set, get) => ({
   async logoutAll() {
     const before = get().status;
     try {
+      // As with logout: what is still waiting to be saved goes into this user's data first.
+      await flushPendingSaves();
       get().apply(await commands.logoutAll());
     } catch (e) {
       log.error('logout on all devices failed', e);

@@ -1,6 +1,8 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { CommandError } from '../../core/invoke';
+import type { AutosaveStatus } from '../../core/autosave/autosave';
+import { useAutosaveStatus } from '../../core/autosave/useAutosave';
+import { CommandError } from '../../core/invoke';
 import { stripIban } from '../../core/utils/iban';
 import { blockSignAndExponentKeys, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
 import { useAuthStore } from '../../core/session/authStore';
@@ -9,8 +11,7 @@ import type { BillingAccountSummary, UpdateInvoiceInfoRequest } from './billingC
 import { billingFailureMessage } from './billingMessages';
 import { BILLING_ACCOUNT_MISSING, useBillingStore } from './billingStore';
 import { displayIban, IbanInput } from './IbanInput';
-import type { AutosaveStatus } from './invoiceInfoAutosave';
-import { useInvoiceInfoAutosave } from './useInvoiceInfoAutosave';
+import { useInvoiceInfoAutosave } from './invoiceInfoAutosave';
 import './billing.css';
 
 export const BANK_ACCOUNT_NAME_MAX_LENGTH = 70;
@@ -163,30 +164,21 @@ function ReadinessWarning({ account }: { account: BillingAccountSummary }) {
   );
 }
 
-function SaveState({
-  status,
-  error,
-  retrying,
-  onRetry,
-}: {
-  status: AutosaveStatus;
-  error: CommandError | null;
-  retrying: boolean;
-  onRetry(): void;
-}) {
+function SaveState({ status, onRetry }: { status: AutosaveStatus; onRetry(): void }) {
   const { t } = useTranslation();
-  if (status === 'waiting' || status === 'saving') {
+  if (status.state === 'saving') {
     return (
       <p className="billing-save-state" role="status">
         {t('settings.auto_saving')}
       </p>
     );
   }
-  if (status === 'error') {
+  if (status.state === 'failed') {
+    const error = status.error instanceof CommandError ? status.error : null;
     return (
       <div className="billing-save-state billing-save-error" role="alert">
         <span>{billingFailureMessage(error, 'billing.autosave_failed')}</span>
-        {retrying && (
+        {status.retrying && (
           <>
             <span>{t('billing.autosave_retrying')}</span>
             <button type="button" className="link-button" onClick={onRetry}>
@@ -204,16 +196,10 @@ function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
   const { t } = useTranslation();
   const applySummary = useBillingStore((s) => s.applySummary);
   const [values, setValues] = useState<InvoiceDataValues>(() => initialInvoiceDataValues(account));
-  const [saveState, setSaveState] = useState<{ status: AutosaveStatus; error: CommandError | null; retrying: boolean }>(
-    { status: 'idle', error: null, retrying: false },
-  );
   const [ibanError, setIbanError] = useState<CommandError | null>(null);
 
-  const autosave = useInvoiceInfoAutosave(account.id, {
-    onSaved: applySummary,
-    onIbanRefused: setIbanError,
-    onStatus: (status, error, retrying) => setSaveState({ status, error, retrying }),
-  });
+  const autosave = useInvoiceInfoAutosave(account.id, { onSaved: applySummary, onIbanRefused: setIbanError });
+  const saveStatus = useAutosaveStatus(autosave);
 
   function change(field: TextField, value: string) {
     const next = { ...values, [field]: value };
@@ -239,7 +225,7 @@ function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
   return (
     <div className="billing-invoice-data">
       <ReadinessWarning account={account} />
-      <SaveState {...saveState} onRetry={() => void autosave.flush()} />
+      <SaveState status={saveStatus} onRetry={() => void autosave.flush()} />
       <div className="billing-grid">
         {field('name')}
         {field('practiceName')}

@@ -79,7 +79,6 @@ describe('personal data form', () => {
   it.each([
     ['switching to another profile', 'switch'],
     ['logout or closing the window', 'flush'],
-    ['a data reset', 'reset'],
   ])('writes a pending change at once on %s', async (_what, trigger) => {
     const c = core(testProfile());
     const view = render(<PersonalDataForm key="p-anna" profile={testProfile()} />);
@@ -88,10 +87,8 @@ describe('personal data form', () => {
       if (trigger === 'switch') {
         const other = testProfile({ id: 'p-otto', firstName: 'Otto', codeName: 'OtBe' });
         view.rerender(<PersonalDataForm key="p-otto" profile={other} />);
-      } else if (trigger === 'flush') {
-        await flushPendingSaves();
       } else {
-        appEvents.emit('data-reset');
+        await flushPendingSaves();
       }
       await Promise.resolve();
     });
@@ -99,6 +96,15 @@ describe('personal data form', () => {
     // Nothing is left to save later.
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS * 2);
     expect(updates(c)).toHaveLength(1);
+  });
+
+  it('after a data reset a pending change never goes out: the data it belongs to is gone', async () => {
+    const c = core(testProfile());
+    render(<PersonalDataForm profile={testProfile()} />);
+    type('Versicherungsnummer', '1234 010180');
+    act(() => appEvents.emit('data-reset'));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS * 2);
+    expect(updates(c)).toEqual([]);
   });
 
   it('removing an optional field saves at once and clears its value, even one typed a moment ago', async () => {
