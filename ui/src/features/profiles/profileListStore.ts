@@ -40,6 +40,13 @@ interface ProfileListState {
   clearError(): void;
 }
 
+/** The parts of the filter that name no client: sort, direction and which clients are shown. */
+function rememberedFilter(filter: unknown): Partial<ProfileFilter> {
+  if (!filter || typeof filter !== 'object') return {};
+  const { sortBy, sortDirection, showFilter } = filter as Partial<ProfileFilter>;
+  return Object.fromEntries(Object.entries({ sortBy, sortDirection, showFilter }).filter(([, v]) => v !== undefined));
+}
+
 // Only the newest load may write its answer: typing in the search starts several.
 let loadSequence = 0;
 
@@ -154,21 +161,24 @@ export const useProfileListStore = create<ProfileListState>()(
     }),
     {
       name: 'profile-list-storage',
-      version: 1,
-      // Only the filter is remembered; the core puts anything unknown back to the default.
-      partialize: (s) => ({ filter: s.filter }),
-      merge: (persisted, current) => {
-        const stored = (persisted as { filter?: unknown } | undefined)?.filter;
-        const filter = stored && typeof stored === 'object' ? { ...DEFAULT_PROFILE_FILTER, ...(stored as Partial<ProfileFilter>) } : current.filter;
-        return { ...current, filter };
-      },
+      version: 2,
+      // Only how the list is ordered and filtered; the search term holds client names and stays in memory.
+      partialize: (s) => ({ filter: rememberedFilter(s.filter) }),
+      // Version 1 kept the search term: it is dropped from what was stored.
+      migrate: (persisted) => ({ filter: rememberedFilter((persisted as { filter?: unknown } | undefined)?.filter) }),
+      // The core puts anything unknown back to the default.
+      merge: (persisted, current) => ({
+        ...current,
+        filter: { ...DEFAULT_PROFILE_FILTER, ...rememberedFilter((persisted as { filter?: unknown } | undefined)?.filter) },
+      }),
     },
   ),
 );
 
-// The filter survives a reset; the user's profiles do not.
+// The filter's choices survive a reset; the user's profiles and the search for them do not.
 registerStoreReset(useProfileListStore, () => ({
   profiles: [],
+  filter: { ...useProfileListStore.getState().filter, searchTerm: null },
   selectedProfileId: null,
   loaded: false,
   status: 'idle' as const,
