@@ -80,9 +80,7 @@ class ConnectionStream final : public httplib::Stream {
   // A read ran out of time or failed: what is left of the request cannot be trusted.
   bool readFailed() const { return readFailed_; }
 
-  bool is_readable() const override {
-    return begin_ < end_ || waitFor(sock_, POLLIN, readDeadline_, listening_);
-  }
+  bool is_readable() const override { return begin_ < end_ || waitFor(sock_, POLLIN, readDeadline_, listening_); }
 
   bool is_writable() const override {
     if (!waitFor(sock_, POLLOUT, Clock::now() + limits_.writeTimeout, listening_)) return false;
@@ -234,7 +232,8 @@ void refuseOverCap(socket_t sock) {
 BoundedServer::BoundedServer(ConnectionLimits limits) : limits_(limits) {
   new_task_queue = [cap = limits_.maxConnections] { return new ConnectionThreads(cap); };
   // Only what the Keep-Alive answer header announces; the loop below enforces both.
-  set_keep_alive_timeout(std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTimeout).count()));
+  set_keep_alive_timeout(
+      std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTimeout).count()));
   set_keep_alive_max_count(limits_.maxRequestsPerConnection);
 }
 

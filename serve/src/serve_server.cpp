@@ -103,6 +103,10 @@ bool ServeServer::start() {
     hosts_.insert(authority);
     origins_.insert("http://" + authority);
   }
+  for (const std::string& origin : options_.extraOrigins) {
+    origins_.insert(lowercase(origin));
+    hosts_.insert(lowercase(origin.substr(origin.find("://") + 3)));
+  }
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   // The socket already listens; wait for the loop too, so an early stop() is not lost.
   for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -121,10 +125,10 @@ std::string ServeServer::address() const {
 
 bool ServeServer::admit(const httplib::Request& req, httplib::Response& res) const {
   // Every refusal closes the connection: a body it may have announced is never read.
-  const auto refuse = [&res](int status, const std::string& text) {
+  const auto refuse = [&res](int status, const std::string& body, const char* type = "text/plain") {
     res.status = status;
     res.set_header("Connection", "close");
-    res.set_content(text, "text/plain");
+    res.set_content(body, type);
     BoundedServer::closeAfterAnswer();
     return false;
   };
@@ -137,10 +141,8 @@ bool ServeServer::admit(const httplib::Request& req, httplib::Response& res) con
       return refuse(403, "Cross-site request");
     }
     if (!authorized(req)) {
-      refuse(401, "");
-      res.set_content(errorEnvelope(makeFailure(FailureKind::Auth, "Missing or wrong token", "UNAUTHORIZED")).dump(),
-                      "application/json");
-      return false;
+      return refuse(401, errorEnvelope(makeFailure(FailureKind::Auth, "Missing or wrong token", "UNAUTHORIZED")).dump(),
+                    "application/json");
     }
   }
   const bool chunked = req.has_header("Transfer-Encoding");
@@ -153,7 +155,8 @@ bool ServeServer::admit(const httplib::Request& req, httplib::Response& res) con
   }
   // A body without a length would be read until the client closes.
   if (chunked || lengths != 1) return refuse(411, "Length required");
-  if (length.empty() || length.size() > 12 || !std::ranges::all_of(length, [](char c) { return c >= '0' && c <= '9'; })) {
+  if (length.empty() || length.size() > 12 ||
+      !std::ranges::all_of(length, [](char c) { return c >= '0' && c <= '9'; })) {
     return refuse(400, "Bad length");
   }
   if (std::stoull(length) > options_.limits.maxBodyBytes) return refuse(413, "Body too large");

@@ -1,14 +1,15 @@
 #pragma once
 // The command table over loopback HTTP for a browser: the UI files, one POST
 // per command and a server-sent-event stream, all behind a bearer token.
+#include <httplib.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
-
-#include <httplib.h>
+#include <vector>
 
 #include "app/core.hpp"
 #include "bounded_server.hpp"
@@ -30,6 +31,8 @@ struct ServeOptions {
   std::string token;
   std::filesystem::path uiDir;
   int port = 0;  // 0: any free port
+  // Origins (scheme://host:port) of another page allowed in, like the UI's dev server in front of serve.
+  std::vector<std::string> extraOrigins;
   ServeLimits limits;
 };
 

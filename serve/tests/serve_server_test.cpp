@@ -3,6 +3,7 @@
 #include "serve_server.hpp"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,8 +15,6 @@
 #include <optional>
 #include <sstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
 
@@ -234,8 +233,9 @@ TEST_F(ServeServerTest, AnswersOnlyTheNamesOfThisServer) {
       {"127.0.0.1:" + port + ".evil.example", 403},
   };
   for (const Case& c : cases) {
-    for (const Request& request : {Request{.host = c.host}, Request{.method = "GET", .path = "/", .host = c.host,
-                                                                   .withToken = false, .body = std::nullopt}}) {
+    for (const Request& request :
+         {Request{.host = c.host},
+          Request{.method = "GET", .path = "/", .host = c.host, .withToken = false, .body = std::nullopt}}) {
       const auto answer = ask(request);
       ASSERT_TRUE(answer) << c.host << " " << request.path;
       EXPECT_EQ(answer->status, c.status) << c.host << " " << request.path;
@@ -275,6 +275,31 @@ TEST_F(ServeServerTest, RefusesCommandsAndEventsFromOtherOrigins) {
     const auto events = ask({.method = "GET", .path = "/api/events", .headers = headers, .body = std::nullopt});
     ASSERT_TRUE(events) << c.origin;
     EXPECT_EQ(events->status, c.status) << c.origin;
+  }
+}
+
+TEST_F(ServeServerTest, LetsInOnlyTheOriginItWasToldOf) {
+  ServeLimits limits = quickLimits();
+  server = std::make_unique<ServeServer>(core, ServeOptions{.token = std::string(kToken),
+                                                            .uiDir = dir.path() / "ui",
+                                                            .extraOrigins = {"http://localhost:5173"},
+                                                            .limits = limits});
+  ASSERT_TRUE(server->start());
+  struct Case {
+    std::string host;
+    std::string origin;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"localhost:5173", "http://localhost:5173", 200},
+      {ownHost(), "http://localhost:5173", 200},
+      {"localhost:5174", "http://localhost:5174", 403},
+      {ownHost(), "http://localhost:5174", 403},
+  };
+  for (const Case& c : cases) {
+    const auto answer = ask({.host = c.host, .headers = {"Origin: " + c.origin}});
+    ASSERT_TRUE(answer) << c.host << " " << c.origin;
+    EXPECT_EQ(answer->status, c.status) << c.host << " " << c.origin;
   }
 }
 
@@ -356,9 +381,8 @@ TEST_F(ServeServerTest, ARefusedUploadStopsLongBeforeItsEnd) {
   start();
   constexpr std::size_t kAnnounced = 200 * 1024 * 1024;
   Client client(server->port());
-  ASSERT_TRUE(client.send(text({.withToken = false,
-                                .headers = {"Content-Length: " + std::to_string(kAnnounced)},
-                                .body = std::nullopt})));
+  ASSERT_TRUE(client.send(
+      text({.withToken = false, .headers = {"Content-Length: " + std::to_string(kAnnounced)}, .body = std::nullopt})));
   const std::string chunk(64 * 1024, 'x');
   std::size_t sent = 0;
   while (sent < kAnnounced && client.send(chunk)) sent += chunk.size();
