@@ -3,11 +3,11 @@
 // connection has a thread of its own up to a cap (503 beyond it), an idle
 // connection closes, and a request must arrive whole within a deadline however
 // slowly it trickles in.
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+
+#include <httplib.h>
 
 namespace caravell::serve {
 

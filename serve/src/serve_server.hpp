@@ -1,8 +1,6 @@
 #pragma once
 // The command table over loopback HTTP for a browser: the UI files, one POST
 // per command and a server-sent-event stream, all behind a bearer token.
-#include <httplib.h>
-
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -10,6 +8,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <httplib.h>
 
 #include "app/core.hpp"
 #include "bounded_server.hpp"

@@ -3,7 +3,6 @@
 #include "serve_server.hpp"
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +14,8 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
 
