@@ -1,9 +1,11 @@
-// caravell-serve --data-dir DIR --port N --token T [--servers URL] [--ui-dir DIR] [--quit-when-ready]
+// caravell-serve --data-dir DIR --port N --token T [--servers URL] [--ui-dir DIR] [--allow-origin URL]
+//                [--quit-when-ready]
 // The core's command table for a browser on this machine.
 #include <pthread.h>
 
 #include <csignal>
 #include <iostream>
+#include <regex>
 
 #include "app/core.hpp"
 #include "platform/launch_options.hpp"
@@ -26,11 +28,13 @@ class EventOpener : public caravell::Opener {
 
 int main(int argc, char** argv) {
   using namespace caravell;
-  const auto parsed = parseLaunchOptions({argv + 1, argv + argc}, {.valueOptions = {"port", "token", "ui-dir"},
-                                                                   .flagOptions = {"quit-when-ready"}});
+  const auto parsed = parseLaunchOptions(
+      {argv + 1, argv + argc},
+      {.valueOptions = {"port", "token", "ui-dir", "allow-origin"}, .flagOptions = {"quit-when-ready"}});
   if (!parsed) {
     std::cerr << "caravell-serve: " << parsed.error().message
-              << "\nusage: caravell-serve [--data-dir DIR] [--port N] [--token T] [--servers URL] [--ui-dir DIR]\n";
+              << "\nusage: caravell-serve [--data-dir DIR] [--port N] [--token T] [--servers URL] [--ui-dir DIR]\n"
+                 "       [--allow-origin http://HOST:PORT]\n";
     return 2;
   }
   const LaunchOptions& launch = *parsed;
@@ -62,6 +66,15 @@ int main(int argc, char** argv) {
   serve::ServeOptions options;
   options.token = launch.value("token").value_or(randomHex(24));
   options.uiDir = launch.value("ui-dir").value_or(CARAVELL_UI_DIR);
+  if (const auto origin = launch.value("allow-origin")) {
+    // An origin only: scheme, host and port, nothing after.
+    static const std::regex kOrigin(R"(http://[A-Za-z0-9.-]+:[0-9]{1,5})");
+    if (!std::regex_match(*origin, kOrigin)) {
+      std::cerr << "caravell-serve: --allow-origin needs http://HOST:PORT\n";
+      return 2;
+    }
+    options.extraOrigins.push_back(*origin);
+  }
   try {
     options.port = std::stoi(launch.value("port").value_or("0"));
   } catch (const std::exception&) {
