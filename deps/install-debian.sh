@@ -18,7 +18,7 @@ packages=(
   # core libraries
   libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libspdlog-dev
   libcpp-httplib-dev libzip-dev libpugixml-dev libqpdf-dev libqrencode-dev
-  libical-dev libhowardhinnant-date-dev libargon2-dev libcrypt-dev libicu-dev
+  libical-dev libhowardhinnant-date-dev libargon2-dev libcrypt-dev libicu-dev libre2-dev
   tzdata
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev qpdf

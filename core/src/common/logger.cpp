@@ -1,6 +1,9 @@
 #include "common/logger.hpp"
 
 #include <cxxabi.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <mutex>
 #include <typeinfo>
@@ -38,6 +41,20 @@ spdlog::level::level_enum toSpd(LogLevel level) {
   return spdlog::level::info;
 }
 
+// The log may be the first thing written below the data folder: the folders it
+// creates are owner-only (0700) like the rest, and so is its own folder. Plain
+// POSIX, as the private-file helpers live above this layer.
+void createOwnerOnlyDirectories(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code ec;
+  for (auto p = dir; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
+  ::chmod(dir.c_str(), 0700);
+}
+
 std::shared_ptr<spdlog::logger> makeLogger(const LogOptions& options) {
   std::vector<spdlog::sink_ptr> sinks;
   if (options.console) {
@@ -51,9 +68,12 @@ std::shared_ptr<spdlog::logger> makeLogger(const LogOptions& options) {
     sinks.push_back(console);
   }
   if (options.file) {
-    std::filesystem::create_directories(options.file->parent_path());
+    createOwnerOnlyDirectories(options.file->parent_path());
+    spdlog::file_event_handlers ownerOnly;
+    // Every file the sink opens, the first and each after a rotation, is narrowed before a record lands in it.
+    ownerOnly.after_open = [](const spdlog::filename_t&, std::FILE* file) { ::fchmod(::fileno(file), 0600); };
     auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(options.file->string(), kLogFileMaxBytes,
-                                                                        kLogFilesKept);
+                                                                        kLogFilesKept, false, ownerOnly);
     file->set_level(spdlog::level::info);  // debug records stay off the file
     sinks.push_back(file);
   }
@@ -186,7 +206,7 @@ LoggedValue renderLogged(const nlohmann::json& value) {
 
 LoggedValue renderLogged(const LoggedValue& value) { return value; }
 
-void Logger::write(LogLevel level, std::vector<LoggedValue> values) const {
+void Logger::write(LogLevel level, std::vector<LoggedValue> values) const noexcept {
   try {
     std::string message;
     const nlohmann::json* firstError = nullptr;
@@ -195,7 +215,8 @@ void Logger::write(LogLevel level, std::vector<LoggedValue> values) const {
       message += value.text;
       if (!firstError && value.error) firstError = &*value.error;
     }
-    const std::string record = "[" + scope_ + "] [" + userTag() + "] " + message;
+    // Capped here, the one place every record passes, before the file or a report sees it.
+    const std::string record = capText("[" + scope_ + "] [" + userTag() + "] " + message, kMaxLogRecordBytes);
     currentOut()->log(toSpd(level), record);
 
     if (level == LogLevel::Debug) return;
@@ -230,8 +251,10 @@ void Logger::write(LogLevel level, std::vector<LoggedValue> values) const {
 
 Logger createLogger(std::string scope) { return Logger(std::move(scope)); }
 
-void reportFailure(std::string_view scope, const Failure& failure, const nlohmann::json& context,
-                   std::exception_ptr cause) {
+namespace {
+
+void reportUnexpected(std::string_view scope, const Failure& failure, const nlohmann::json& context,
+                      std::exception_ptr cause) {
   if (!failure.markReported()) return;
   if (isExpectedFailure(failure)) return;
 
@@ -243,7 +266,8 @@ void reportFailure(std::string_view scope, const Failure& failure, const nlohman
     error.text += "\ncaused by: " + rendered.text;
     if (rendered.error) (*error.error)["cause"] = *rendered.error;
   } else {
-    error.text += "\ncaused by: " + failureToJson(failure).dump();
+    error.text +=
+        "\ncaused by: " + failureToJson(failure).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 
   ReportScope reportScope;
@@ -253,6 +277,17 @@ void reportFailure(std::string_view scope, const Failure& failure, const nlohman
   currentReportScope = &reportScope;
   createLogger(std::string(scope)).error("reported failure:", error);
   currentReportScope = previous;
+}
+
+}  // namespace
+
+void reportFailure(std::string_view scope, const Failure& failure, const nlohmann::json& context,
+                   std::exception_ptr cause) noexcept {
+  try {
+    reportUnexpected(scope, failure, context, cause);
+  } catch (...) {
+    // A report that cannot be made is dropped; the caller goes on.
+  }
 }
 
 }  // namespace caravell

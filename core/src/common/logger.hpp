@@ -39,6 +39,9 @@ struct LogOptions {
 
 inline constexpr std::size_t kLogFileMaxBytes = 40'000;
 inline constexpr std::size_t kLogFilesKept = 1;
+// One record at most, before the cap marker: a text from outside of any length
+// (a display name) neither floods the file nor the error reports.
+inline constexpr std::size_t kMaxLogRecordBytes = 4'000;
 
 namespace logging {
 void configure(const LogOptions& options);
@@ -74,18 +77,26 @@ class Logger {
   explicit Logger(std::string scope) : scope_(std::move(scope)) {}
 
   template <class... Args>
-  void debug(const Args&... args) const { write(LogLevel::Debug, {renderLogged(args)...}); }
+  void debug(const Args&... args) const noexcept { log(LogLevel::Debug, args...); }
   template <class... Args>
-  void info(const Args&... args) const { write(LogLevel::Info, {renderLogged(args)...}); }
+  void info(const Args&... args) const noexcept { log(LogLevel::Info, args...); }
   template <class... Args>
-  void warn(const Args&... args) const { write(LogLevel::Warn, {renderLogged(args)...}); }
+  void warn(const Args&... args) const noexcept { log(LogLevel::Warn, args...); }
   template <class... Args>
-  void error(const Args&... args) const { write(LogLevel::Error, {renderLogged(args)...}); }
+  void error(const Args&... args) const noexcept { log(LogLevel::Error, args...); }
 
   const std::string& scope() const { return scope_; }
 
  private:
-  void write(LogLevel level, std::vector<LoggedValue> values) const;
+  // Logging never stops the caller: a record that cannot be made is dropped.
+  template <class... Args>
+  void log(LogLevel level, const Args&... args) const noexcept {
+    try {
+      write(level, {renderLogged(args)...});
+    } catch (...) {
+    }
+  }
+  void write(LogLevel level, std::vector<LoggedValue> values) const noexcept;
   std::string scope_;
 };
 
@@ -96,6 +107,6 @@ Logger createLogger(std::string scope);
 // travel as the structured context "failure"; `cause` is the caught exception.
 void reportFailure(std::string_view scope, const Failure& failure,
                    const nlohmann::json& context = nlohmann::json::object(),
-                   std::exception_ptr cause = nullptr);
+                   std::exception_ptr cause = nullptr) noexcept;
 
 }  // namespace caravell

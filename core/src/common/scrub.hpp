@@ -1,6 +1,7 @@
 #pragma once
 // Blanks out personal data before anything leaves the machine: paths below the
 // application's data folder, e-mail addresses and IBANs.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,9 +9,14 @@
 
 namespace caravell {
 
+// Any length of text, in linear time.
 std::string scrubPii(std::string_view text);
 
-// Scrubs every text value at any depth (object keys stay as they are).
+// What one reported text value keeps at most, before the scrubbing marks.
+inline constexpr std::size_t kMaxReportedTextBytes = 8'000;
+
+// Caps every text value at any depth to kMaxReportedTextBytes, then scrubs it
+// (object keys stay as they are).
 void scrubJsonInPlace(nlohmann::json& value);
 
 }  // namespace caravell

@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "common/logger.hpp"
+#include "common/text.hpp"
 #include "support/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 
@@ -105,6 +108,85 @@ TEST_F(LoggerTest, FileRotatesAtTheSizeLimitKeepingOneOldFile) {
   ASSERT_EQ(files.size(), 2u) << "the current file and one rotated file";
   for (const auto& file : files) EXPECT_LE(std::filesystem::file_size(file), kLogFileMaxBytes) << file;
   EXPECT_THAT(readFile(logFile()), HasSubstr(filler + " 599"));
+}
+
+TEST_F(LoggerTest, LongRecordsAreCappedBeforeTheFileAndTheReportsSeeThem) {
+  testing::AttachedSink attached;
+  const auto log = createLogger("auth");
+  const std::string longName(300'000, 'n');
+  log.info("display name", longName);
+  log.error("could not save", makeFailure(FailureKind::Database, longName));
+  reportFailure("auth", makeFailure(FailureKind::Unexpected, longName));
+
+  std::istringstream lines(logText());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    // The line pattern adds the time, the logger name and the level before the record.
+    EXPECT_LE(line.size(), kMaxLogRecordBytes + kCapMarker.size() + 60) << line.substr(0, 80);
+  }
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(attached.sink->logs.size(), 1u);
+  ASSERT_EQ(attached.sink->events.size(), 2u);
+  const auto message = attached.sink->logs[0]["message"].get<std::string>();
+  EXPECT_EQ(message.size(), kMaxLogRecordBytes + kCapMarker.size());
+  EXPECT_TRUE(message.starts_with("[auth] [user=-] display name nnn"));
+  for (const auto& event : attached.sink->events) {
+    EXPECT_LE(event["message"].get<std::string>().size(), kMaxLogRecordBytes + kCapMarker.size());
+  }
+}
+
+// Throws from every call, as a broken reporting client might.
+class ThrowingSink : public ReportingSink {
+ public:
+  void captureEvent(nlohmann::json) override { throw std::runtime_error("event lost"); }
+  void captureLog(nlohmann::json) override { throw std::bad_alloc(); }
+};
+
+TEST_F(LoggerTest, AFailingReportNeverReachesTheCaller) {
+  logging::setReportingSink(std::make_shared<ThrowingSink>());
+  logging::setUserProvider([]() -> std::optional<std::string> { throw std::runtime_error("no database"); });
+  const auto log = createLogger("backups");
+  EXPECT_NO_THROW(log.info("started"));
+  EXPECT_NO_THROW(log.error("failed", makeFailure(FailureKind::Backup, "disk full")));
+  EXPECT_NO_THROW(reportFailure("backups", makeFailure(FailureKind::Backup, "archive unreadable")));
+  logging::setReportingSink(nullptr);
+
+  const auto text = logText();
+  EXPECT_THAT(text, HasSubstr("[backups] [user=-] started"));
+  EXPECT_THAT(text, HasSubstr("[backups] [user=-] failed BackupFailure: disk full"));
+  EXPECT_THAT(text, HasSubstr("reported failure: BackupFailure: archive unreadable"));
+}
+
+// The log may be the first thing written below a new data folder.
+TEST(LogFiles, AreOwnerOnlyFromTheFirstRecordAndAfterEveryRotation) {
+  testing::TempDir dir;
+  const auto root = dir.path() / "data";
+  const auto file = root / "logs" / "Caravell.log";
+  const mode_t previousMask = ::umask(022);  // the usual mask would leave them readable by all
+  logging::configure({.file = file, .console = false});
+  const auto log = createLogger("rotation");
+  log.info("first");
+  logging::flush();
+  const auto modeOf = [](const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+  };
+  EXPECT_EQ(modeOf(root), 0700u);
+  EXPECT_EQ(modeOf(root / "logs"), 0700u);
+  EXPECT_EQ(modeOf(file), 0600u);
+
+  const std::string filler(200, 'x');
+  for (int i = 0; i < 400; ++i) log.info(filler, i);  // more than two files' worth
+  logging::flush();
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "logs")) {
+    ++files;
+    EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+  }
+  EXPECT_EQ(files, 2u);
+  logging::configure({.console = false});
+  ::umask(previousMask);
 }
 
 TEST_F(LoggerTest, RecordsBecomeEventsAndLogEntriesButDebugDoesNot) {
