@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/session_context.hpp"
 #include "db/database_client.hpp"
 #include "db/migrations.hpp"
 #include "features/profiles/application/profile_use_cases.hpp"
 #include "features/profiles/commands.hpp"
 #include "platform/clock.hpp"
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 #include "platform/uuid.hpp"
 
 namespace {

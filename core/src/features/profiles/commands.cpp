@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "app/command_args.hpp"
+#include "runtime/command_args.hpp"
 #include "common/unicode_text.hpp"
 #include "features/profiles/domain/code_name.hpp"
 

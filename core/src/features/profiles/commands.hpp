@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/session_context.hpp"
 #include "features/profiles/application/profile_use_cases.hpp"
 
 namespace caravell {

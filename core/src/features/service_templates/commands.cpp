@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/command_args.hpp"
+#include "runtime/command_args.hpp"
 #include "features/service_templates/application/service_template_use_cases.hpp"
 
 namespace caravell {

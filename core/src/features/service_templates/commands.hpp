@@ -1,7 +1,7 @@
 #pragma once
 // Commands "service_templates.*": the logged-in user's service templates.
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/session_context.hpp"
 #include "db/database_client.hpp"
 #include "platform/clock.hpp"
 

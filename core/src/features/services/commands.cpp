@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/command_args.hpp"
+#include "runtime/command_args.hpp"
 #include "common/logger.hpp"
 #include "features/services/application/catalog_bootstrap.hpp"
 #include "features/services/application/catalog_seeding.hpp"

@@ -1,9 +1,9 @@
 #pragma once
 // Commands "services.*": the main and additional service catalogs of the logged-in
 // user ("kind": "main" or "additional") and the catalog bootstrap after login.
-#include "app/command_table.hpp"
-#include "app/event_bus.hpp"
-#include "app/session_context.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/event_bus.hpp"
+#include "runtime/session_context.hpp"
 #include "db/database_client.hpp"
 #include "features/services/application/tax_rate_choices.hpp"
 #include "platform/clock.hpp"

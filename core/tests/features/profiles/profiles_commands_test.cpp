@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/session_context.hpp"
 #include "features/profiles/commands.hpp"
 #include "profiles_fixture.hpp"
 

@@ -5,23 +5,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/command_table.hpp"
-#include "app/event_bus.hpp"
-#include "app/session_context.hpp"
-#include "db/migrations.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/event_bus.hpp"
+#include "runtime/session_context.hpp"
 #include "features/service_templates/commands.hpp"
 #include "features/services/commands.hpp"
 #include "support/fake_clock.hpp"
-#include "support/test_database.hpp"
+#include "support/migrated_database.hpp"
 
 namespace caravell::testing {
 
 class CatalogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    database = &test.open();
-    ASSERT_TRUE(db::runMigrations(*database));
-    addUser("user-1");
+    ASSERT_TRUE(openMigrated(test, {"user-1"}));
+    database = &test.client();
     session.begin({.id = "user-1", .name = "anna", .country = "AT"});
     registerCommands(commands);
   }
@@ -33,10 +31,7 @@ class CatalogFixture : public ::testing::Test {
         table, ServiceTemplatesCommandDeps{.database = *database, .session = session, .clock = clock});
   }
 
-  void addUser(const std::string& id) {
-    ASSERT_TRUE(
-        database->execute("INSERT INTO users (id, email, name) VALUES (?, ?, ?)", {id, id + "@example.at", id}));
-  }
+  void addUser(const std::string& id) { ASSERT_TRUE(addTestUser(*database, id)); }
 
   // The answer's value; fails the test when the command refused.
   nlohmann::json call(const std::string& command, const nlohmann::json& args = nlohmann::json::object()) {

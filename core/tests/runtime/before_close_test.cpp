@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/before_close.hpp"
+#include "runtime/before_close.hpp"
 
 namespace caravell {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command_table.hpp"
+#include "runtime/command_table.hpp"
 #include "platform/call_window.hpp"
 #include "security/session_credential_holder.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 
 #include <sys/random.h>
 

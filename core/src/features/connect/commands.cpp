@@ -1,6 +1,5 @@
-#include "platform/call_window_commands.hpp"
+#include "features/connect/commands.hpp"
 
-#include "app/command_args.hpp"
 
 namespace caravell {
 
@@ -8,9 +7,9 @@ void registerCallWindowCommands(CommandTable& table, CallWindowCommandDeps deps)
   // The window itself makes sure two quick clicks never make two windows.
   auto shared = std::make_shared<CallWindowCommandDeps>(std::move(deps));
 
-  table.add("connect.openCallWindow", [shared](const nlohmann::json& args) -> Result<nlohmann::json> {
-    auto url = requireString(args, "url");
-    if (!url) return err(url.error());
+  table.add("connect.openCallWindow", [shared](ArgReader& args) -> Result<nlohmann::json> {
+    const auto url = args.text("url", {.maxLength = 2'048});
+    if (auto done = args.finish(); !done) return err(done.error());
     const auto& deps = *shared;
     if (!isAllowedCallAddress(*url, deps.makerDomain)) {
       return err(makeFailure(FailureKind::Validation, "invalid connect url: not an address of the call service"));
@@ -28,7 +27,7 @@ void registerCallWindowCommands(CommandTable& table, CallWindowCommandDeps deps)
     return nlohmann::json(nullptr);
   });
 
-  table.add("connect.callWindowState", [shared](const nlohmann::json&) -> Result<nlohmann::json> {
+  table.add("connect.callWindowState", [shared]() -> Result<nlohmann::json> {
     const auto& window = shared->window;
     return nlohmann::json{{"open", window && window->isOpen()}};
   });

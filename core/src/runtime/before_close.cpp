@@ -1,4 +1,4 @@
-#include "app/before_close.hpp"
+#include "runtime/before_close.hpp"
 
 #include <condition_variable>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "features/billing/application/billing_json.hpp"
+#include "features/billing/billing_json.hpp"
 
 #include <cmath>
 #include <cstdint>
+
+#include "common/json_helpers.hpp"
 
 namespace caravell::billing {
 namespace {
 
 using nlohmann::json;
-
-json orNull(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
 
 std::string_view reasonName(MissingReason reason) {
   switch (reason) {

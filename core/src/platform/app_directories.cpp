@@ -1,4 +1,4 @@
-#include "db/app_directories.hpp"
+#include "platform/app_directories.hpp"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // over the bytes and a suggested name; the path comes from the native save dialog.
 #include <memory>
 
-#include "app/command_table.hpp"
+#include "runtime/command_table.hpp"
 #include "platform/desktop.hpp"
 
 namespace caravell {

@@ -1,5 +1,5 @@
 #pragma once
-// The billing account as the page receives it. The HelloCash token never leaves
+// The billing account as the page receives it (the commands' mapping). The HelloCash token never leaves
 // in clear: the page sees a mask and whether a token is set.
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/command_table.hpp"
-#include "platform/call_window_commands.hpp"
+#include "runtime/command_table.hpp"
+#include "features/connect/commands.hpp"
 
 namespace caravell {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/command_table.hpp"
+#include "runtime/command_table.hpp"
 
 #include <regex>
 #include <stdexcept>
@@ -23,6 +23,42 @@ void CommandTable::add(std::string name, CommandHandler handler) {
   if (!isWellFormedName(name)) throw std::logic_error("command name must be <feature>.<action>: " + name);
   std::lock_guard lock(mutex_);
   if (!handlers_.emplace(std::move(name), std::move(handler)).second) throw std::logic_error("command registered twice");
+}
+
+namespace {
+
+Result<nlohmann::json> requireFinished(const ArgReader& reader, Result<nlohmann::json> answer) {
+  if (answer && !reader.finished()) throw std::logic_error("the command answered without finishing its arguments");
+  return answer;
+}
+
+}  // namespace
+
+void CommandTable::add(std::string name, ReadingCommandHandler handler) {
+  add(std::move(name), [handler = std::move(handler)](const nlohmann::json& args) -> Result<nlohmann::json> {
+    ArgReader reader(args);
+    auto answer = handler(reader);
+    return requireFinished(reader, std::move(answer));
+  });
+}
+
+void CommandTable::add(std::string name, NoArgumentsCommandHandler handler) {
+  add(std::move(name), [handler = std::move(handler)](ArgReader& args) -> Result<nlohmann::json> {
+    if (auto done = args.finish(); !done) return err(done.error());
+    return handler();
+  });
+}
+
+void CommandTable::addForUser(std::string name, UserCommandHandler handler) {
+  if (!session_) throw std::logic_error("a command that needs a login needs a table with a session: " + name);
+  add(std::move(name), [session = session_, handler = std::move(handler)](const nlohmann::json& args)
+                           -> Result<nlohmann::json> {
+    auto user = session->requireUser();
+    if (!user) return err(user.error());
+    ArgReader reader(args);
+    auto answer = handler(*user, reader);
+    return requireFinished(reader, std::move(answer));
+  });
 }
 
 bool CommandTable::contains(std::string_view name) const {

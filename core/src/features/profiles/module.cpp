@@ -1,0 +1,16 @@
+#include "features/profiles/module.hpp"
+
+#include "features/profiles/commands.hpp"
+
+namespace caravell::profiles {
+
+// Profile templates, the delete clean-up of documents and appointments, and
+// diagnosis labels join through ProfileSeams as those features land.
+void install(FeatureContext& ctx) {
+  auto seams = std::make_shared<ProfileSeams>();
+  ctx.seams.provide<ProfileSeams>(seams);
+  registerProfilesCommands(ctx.commands, ProfilesCommandDeps{.database = ctx.database, .session = ctx.session,
+                                                             .clock = ctx.clock, .seams = seams});
+}
+
+}  // namespace caravell::profiles
