@@ -12,6 +12,7 @@
 #include "features/profiles/module.hpp"
 #include "features/service_templates/module.hpp"
 #include "features/services/module.hpp"
+#include "features/sessions/module.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/error_reporting.hpp"
 
@@ -66,6 +67,7 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
   services::install(ctx);
   service_templates::install(ctx);
   profiles::install(ctx);
+  sessions::install(ctx);
 
   // Error reports name whoever is logged in.
   if (reporting_) {

@@ -12,7 +12,7 @@ class ProfilesCommands : public testing::ProfilesFixture {
  protected:
   void SetUp() override {
     ProfilesFixture::SetUp();
-    registerProfilesCommands(table_, {.database = db(), .session = session_, .clock = clock_, .seams = seams_});
+    registerProfilesCommands(table_, {.database = db(), .clock = clock_, .seams = seams_});
     session_.begin({.id = testing::kUser, .name = "anna"});
   }
   nlohmann::json call(const char* command, const nlohmann::json& args = nlohmann::json::object()) {
@@ -24,8 +24,8 @@ class ProfilesCommands : public testing::ProfilesFixture {
     return answer["value"];
   }
 
-  CommandTable table_;
   SessionContext session_;
+  CommandTable table_{session_};
 };
 
 TEST_F(ProfilesCommands, EveryDataCommandNeedsALogin) {

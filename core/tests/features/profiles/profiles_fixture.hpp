@@ -6,6 +6,7 @@
 #include <string>
 
 #include "features/profiles/application/profile_use_cases.hpp"
+#include "features/sessions/data/session_counts.hpp"
 #include "platform/uuid.hpp"
 #include "support/fake_clock.hpp"
 #include "support/migrated_database.hpp"
@@ -21,6 +22,10 @@ class ProfilesFixture : public ::testing::Test {
     ASSERT_TRUE(caravell::testing::openMigrated(test_, {kUser, kOtherUser}));
     auto& client = test_.client();
     seams_ = std::make_shared<ProfileSeams>();
+    // What the sessions feature provides in the app.
+    seams_->sessionCounts = [&client](const std::vector<std::string>& ids) {
+      return sessions::countSessionsByProfile(client, ids);
+    };
     useCases_ = std::make_unique<ProfileUseCases>(client, clock_, seams_);
   }
 

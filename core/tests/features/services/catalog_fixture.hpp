@@ -9,6 +9,7 @@
 #include "runtime/event_bus.hpp"
 #include "runtime/session_context.hpp"
 #include "features/service_templates/commands.hpp"
+#include "features/service_templates/module.hpp"
 #include "features/services/commands.hpp"
 #include "support/fake_clock.hpp"
 #include "support/migrated_database.hpp"
@@ -25,10 +26,15 @@ class CatalogFixture : public ::testing::Test {
   }
 
   void registerCommands(CommandTable& table) {
-    registerServicesCommands(
-        table, ServicesCommandDeps{.database = *database, .session = session, .events = events, .clock = clock});
-    registerServiceTemplatesCommands(
-        table, ServiceTemplatesCommandDeps{.database = *database, .session = session, .clock = clock});
+    // As the installs wire them: the templates join the catalog bootstrap.
+    auto afterSeeding = std::make_shared<services::AfterCatalogsSeeded>();
+    service_templates::joinCatalogBootstrap(*afterSeeding, *database, clock);
+    registerServicesCommands(table, ServicesCommandDeps{.database = *database,
+                                                        .session = session,
+                                                        .events = events,
+                                                        .clock = clock,
+                                                        .afterSeeding = afterSeeding});
+    registerServiceTemplatesCommands(table, ServiceTemplatesCommandDeps{.database = *database, .clock = clock});
   }
 
   void addUser(const std::string& id) { ASSERT_TRUE(addTestUser(*database, id)); }
@@ -73,7 +79,7 @@ class CatalogFixture : public ::testing::Test {
   FakeClock clock;
   SessionContext session;
   EventBus events;
-  CommandTable commands;
+  CommandTable commands{session};
 };
 
 }  // namespace caravell::testing

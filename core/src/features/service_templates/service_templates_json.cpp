@@ -1,4 +1,6 @@
-#include "features/service_templates/domain/service_template.hpp"
+#include "features/service_templates/service_templates_json.hpp"
+
+#include "common/json_helpers.hpp"
 
 namespace caravell::service_templates {
 
@@ -20,7 +22,7 @@ nlohmann::json serviceTemplateToJson(const ServiceTemplate& t) {
   return {{"id", t.id},
           {"userId", t.userId},
           {"name", t.name},
-          {"description", t.description ? nlohmann::json(*t.description) : nlohmann::json(nullptr)},
+          {"description", orNull(t.description)},
           {"isDefault", t.isDefault},
           {"createdAt", t.createdAt},
           {"updatedAt", t.updatedAt},
