@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 #include "security/bcrypt_worker.hpp"
 #include "security/device_key_service.hpp"
 #include "security/encryption_service.hpp"

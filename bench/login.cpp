@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/event_bus.hpp"
-#include "app/session_context.hpp"
+#include "runtime/event_bus.hpp"
+#include "runtime/session_context.hpp"
 #include "common/logger.hpp"
 #include "crypto/bcrypt.hpp"
 #include "db/database_client.hpp"
 #include "devstack.hpp"
 #include "features/auth/auth_module.hpp"
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 #include "security/laederlappen_service.hpp"
 
 namespace {
@@ -52,11 +52,12 @@ int main() {
 
     EventBus events;
     SessionContext session;
+    LoginLifecycle lifecycle;
     db::DatabaseClient database(root);
     AuthModuleOptions options;
     options.rootDir = root;
     options.coreBaseUrl = stack.origin() + "/core";
-    AuthModule auth(std::move(options), database, session, events);
+    AuthModule auth(std::move(options), database, session, events, lifecycle);
 
     // The first login creates and migrates the database; the measured ones open it.
     if (auto first = auth.controller().login(kName, crypto::SecretString(kPassword), false); !first) {

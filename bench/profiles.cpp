@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/session_context.hpp"
 #include "db/database_client.hpp"
 #include "db/migrations.hpp"
 #include "features/profiles/application/profile_use_cases.hpp"
 #include "features/profiles/commands.hpp"
+#include "features/profiles/profiles_json.hpp"
+#include "features/sessions/data/session_counts.hpp"
 #include "platform/clock.hpp"
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 #include "platform/uuid.hpp"
 
 namespace {
@@ -98,8 +100,12 @@ int main() {
 
   SessionContext session;
   session.begin({.id = kUser, .name = "bench"});
-  CommandTable table;
-  registerProfilesCommands(table, {.database = database, .session = session, .clock = systemClock()});
+  CommandTable table(session);
+  auto seams = std::make_shared<profiles::ProfileSeams>();
+  seams->sessionCounts = [&database](const std::vector<std::string>& ids) {
+    return sessions::countSessionsByProfile(database, ids);
+  };
+  registerProfilesCommands(table, {.database = database, .clock = systemClock(), .seams = seams});
 
   const nlohmann::json listArgs = {{"filter", {{"searchTerm", kSearchTerm}}}};
   const std::string search =
@@ -117,7 +123,7 @@ int main() {
       "p.is_example FROM profiles p WHERE p.user_id = ?1" + search + " ORDER BY p.last_name, p.first_name, p.id";
   const db::Params bareParams = {kUser, std::string("%") + kSearchTerm + "%"};
 
-  profiles::ProfileUseCases useCases(database, systemClock(), nullptr);
+  profiles::ProfileUseCases useCases(database, systemClock(), seams);
   const auto filter = profiles::normalizeProfileFilter(listArgs["filter"]);
 
   std::size_t listRows = 0;

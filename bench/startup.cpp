@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "app/command_table.hpp"
+#include "runtime/command_table.hpp"
 
 namespace caravell::host {
 namespace {

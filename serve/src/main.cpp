@@ -9,7 +9,7 @@
 
 #include "app/core.hpp"
 #include "platform/launch_options.hpp"
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 #include "serve_server.hpp"
 
 namespace {

@@ -4,22 +4,13 @@
 #include <functional>
 #include <memory>
 
-#include "app/before_close.hpp"
-#include "app/command_table.hpp"
-#include "platform/config.hpp"
-#include "platform/desktop.hpp"
+#include "runtime/feature_context.hpp"
 
 namespace caravell {
 
-struct AppCommandDeps {
-  const AppConfig& config;
-  std::shared_ptr<Opener> opener;
-  std::shared_ptr<WindowControl> window;
-  std::function<void()> onFirstPageReady;
-  BeforeCloseTasks& beforeClose;
-};
-
-void registerAppCommands(CommandTable& table, AppCommandDeps deps);
+// app.info, app.links, app.ready, app.openUrl and window.*. `onFirstPageReady`
+// runs once, at the first app.ready.
+void registerAppCommands(FeatureContext& ctx, std::function<void()> onFirstPageReady);
 
 // Only http, https, mailto and tel addresses leave the program.
 bool isOpenableUrl(const std::string& url);

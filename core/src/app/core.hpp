@@ -1,20 +1,25 @@
 #pragma once
-// The application core: owns the logger set-up, error reporting, the command
-// table and the event bus. The desktop host and serve are thin transports over it.
+// The application core: owns the logger set-up, error reporting and what the
+// features share (runtime/feature_context.hpp), then installs the features in
+// order. The desktop host and serve are thin transports over it.
 #include <functional>
 #include <memory>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "app/before_close.hpp"
-#include "app/command_table.hpp"
-#include "app/event_bus.hpp"
-#include "app/session_context.hpp"
 #include "platform/call_window.hpp"
 #include "platform/config.hpp"
 #include "platform/desktop.hpp"
 #include "platform/paths.hpp"
+#include "platform/time_zone.hpp"
+#include "runtime/before_close.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/event_bus.hpp"
+#include "runtime/feature_context.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/seam_registry.hpp"
+#include "runtime/session_context.hpp"
 
 namespace caravell {
 
@@ -54,7 +59,7 @@ class Core {
   db::DatabaseClient& database() { return *database_; }
   SessionContext& session() { return session_; }
   // Login, the account-server client, the file key and the typed credentials.
-  AuthModule& auth() { return *auth_; }
+  AuthModule& auth();
   // Runs before the window closes, however it is closed.
   BeforeCloseTasks& beforeClose() { return beforeClose_; }
 
@@ -62,12 +67,15 @@ class Core {
   CoreOptions options_;
   std::shared_ptr<ErrorReportingClient> reporting_;
   std::shared_ptr<db::DatabaseClient> database_;
+  TimeZone timeZone_ = TimeZone::machine();
+  HostServices host_;
   SessionContext session_;
+  LoginLifecycle lifecycle_;
   BeforeCloseTasks beforeClose_;
   EventBus events_;
-  CommandTable commands_;
-  // Last: goes first, while the database and the event bus still stand.
-  std::unique_ptr<AuthModule> auth_;
+  CommandTable commands_{session_};
+  // Holds the features' long-lived parts; emptied first, while the database and the event bus still stand.
+  SeamRegistry seams_;
 };
 
 }  // namespace caravell

@@ -38,6 +38,7 @@ const std::vector<FailureKindInfo> kKinds = {
      kReported, {}},
     // Classified by its code, see isExpectedFailure.
     {K::InvoiceSend, "InvoiceSendFailure", "INVOICE_SEND_ERROR", {}, kReported, {}},
+    {K::NotFound, "NotFoundFailure", "NOT_FOUND", {}, kExpected, {}},
     {K::Server, "ServerFailure", {}, {}, kReported, {}},
     {K::CredentialStorageCorrupted, "CredentialStorageCorruptedFailure", {}, {}, kReported, {}},
     {K::Authentication, "AuthenticationFailure", {}, {}, kExpected, {}},

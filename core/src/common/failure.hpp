@@ -40,6 +40,8 @@ enum class FailureKind {
   CashRegisterDemoMode,
   CashRegisterInvoiceNotFound,
   InvoiceSend,
+  // a record that is not there (or not the caller's): shown, never reported
+  NotFound,
   // no default code
   Server,
   CredentialStorageCorrupted,

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 
 namespace caravell::crypto {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/logger.hpp"
 #include "common/text.hpp"
-#include "db/app_directories.hpp"
+#include "platform/app_directories.hpp"
 
 namespace caravell::db {
 namespace {

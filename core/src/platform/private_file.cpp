@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 
 namespace caravell {
 namespace fs = std::filesystem;

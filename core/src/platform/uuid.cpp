@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 
 namespace caravell {
 

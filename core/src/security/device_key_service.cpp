@@ -2,7 +2,7 @@
 
 #include "common/logger.hpp"
 #include "crypto/aes_gcm.hpp"
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 
 namespace caravell::security {
 

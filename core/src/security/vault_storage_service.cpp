@@ -13,7 +13,7 @@
 #include "common/logger.hpp"
 #include "crypto/aes_gcm.hpp"
 #include "crypto/argon2.hpp"
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 #include "security/key_constants.hpp"
 #include "platform/private_file.hpp"
 

@@ -39,6 +39,7 @@ const KindCase kKindCases[] = {
     {FailureKind::CashRegisterDemoMode, "CASH_REGISTER_DEMO_MODE", false},
     {FailureKind::CashRegisterInvoiceNotFound, "CASH_REGISTER_INVOICE_NOT_FOUND", false},
     {FailureKind::InvoiceSend, "INVOICE_SEND_ERROR", true},
+    {FailureKind::NotFound, "NOT_FOUND", true},
     {FailureKind::Server, std::nullopt, false},
     {FailureKind::CredentialStorageCorrupted, std::nullopt, false},
     {FailureKind::Authentication, std::nullopt, true},

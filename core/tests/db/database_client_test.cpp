@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/logger.hpp"
-#include "db/app_directories.hpp"
+#include "platform/app_directories.hpp"
 #include "db/database_client.hpp"
 #include "support/recording_sink.hpp"
 #include "support/test_database.hpp"

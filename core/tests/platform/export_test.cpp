@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include "app/command_table.hpp"
-#include "platform/export_commands.hpp"
 #include "platform/export_file.hpp"
 #include "platform/mail.hpp"
 #include "platform/private_file.hpp"
@@ -15,17 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
-
-// Answers what a user would pick, and remembers what it was asked.
-class ScriptedSaveDialog : public SaveDialog {
- public:
-  std::optional<fs::path> answer;
-  SaveDialogRequest asked;
-  Result<std::optional<fs::path>> askSavePath(const SaveDialogRequest& request) override {
-    asked = request;
-    return answer;
-  }
-};
 
 TEST(ExportTest, CreatesMissingFoldersAndReplacesAnExistingFile) {
   testing::TempDir dir;
@@ -52,36 +39,6 @@ TEST(ExportTest, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_TRUE(taken.error().message.starts_with("write failed: ")) << taken.error().message;
   EXPECT_TRUE(fs::is_directory(dir.path() / "taken" / "inside"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
-}
-
-TEST(ExportTest, SaveFileAsAsksTheDialogWithAFilterForTheExtension) {
-  testing::TempDir dir;
-  auto dialog = std::make_shared<ScriptedSaveDialog>();
-  CommandTable table;
-  registerExportCommands(table, dialog);
-
-  dialog->answer = dir.path() / "out" / "Befund.PDF";
-  const auto saved = table.invoke("export.saveFileAs", {{"name", "Befund.PDF"}, {"base64", "JVBERi0xLjQ="}});
-  EXPECT_EQ(saved["value"]["status"], "saved") << saved.dump();
-  EXPECT_EQ(readWholeFile(dir.path() / "out" / "Befund.PDF").value(), bytesOf("%PDF-1.4"));
-  EXPECT_EQ(dialog->asked.defaultName, "Befund.PDF");
-  ASSERT_EQ(dialog->asked.filters.size(), 1u);
-  EXPECT_EQ(dialog->asked.filters[0].name, "PDF");
-  EXPECT_EQ(dialog->asked.filters[0].extensions, std::vector<std::string>{"pdf"});
-
-  dialog->answer.reset();
-  const auto cancelled = table.invoke("export.saveFileAs", {{"name", "Notizen"}, {"base64", ""}});
-  EXPECT_EQ(cancelled["value"]["status"], "cancelled");
-  EXPECT_TRUE(dialog->asked.filters.empty());
-
-  const auto bad = table.invoke("export.saveFileAs", {{"name", "x.pdf"}, {"base64", "%%%"}});
-  EXPECT_EQ(bad["error"]["kind"], "ValidationFailure");
-  const auto noPath = table.invoke("export.saveFileAs", {{"base64", ""}, {"path", "/tmp/x"}});
-  EXPECT_EQ(noPath["error"]["kind"], "ValidationFailure");
-
-  CommandTable headless;
-  registerExportCommands(headless, std::make_shared<NoSaveDialog>());
-  EXPECT_EQ(headless.invoke("export.saveFileAs", {{"name", "x.pdf"}, {"base64", ""}})["ok"], false);
 }
 
 TEST(MailTest, AppleMailIsOnlyAvailableOnMacOs) {

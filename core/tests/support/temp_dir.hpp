@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 
 namespace caravell::testing {
 

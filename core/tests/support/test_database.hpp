@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/app_directories.hpp"
+#include "platform/app_directories.hpp"
 #include "db/database_client.hpp"
 #include "support/temp_dir.hpp"
 

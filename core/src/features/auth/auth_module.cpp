@@ -2,7 +2,7 @@
 
 namespace caravell {
 AuthModule::AuthModule(AuthModuleOptions options, db::DatabaseClient& database, SessionContext& session,
-                       EventBus& events)
+                       EventBus& events, const LoginLifecycle& lifecycle)
     : clock_(options.clock ? *options.clock : systemClock()),
       vault_(security::VaultOptions{.rootDir = options.rootDir}),
       storage_(vault_, clock_),
@@ -24,7 +24,8 @@ AuthModule::AuthModule(AuthModuleOptions options, db::DatabaseClient& database, 
       .clock = clock_,
   });
   controller_ = std::make_unique<AuthController>(
-      AuthControllerDeps{.repository = *repository_, .session = session, .events = events, .credentials = credentials_},
+      AuthControllerDeps{.repository = *repository_, .session = session, .events = events, .credentials = credentials_,
+                         .lifecycle = lifecycle},
       std::move(options.hooks));
 }
 

@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/event_bus.hpp"
-#include "app/session_context.hpp"
+#include "runtime/event_bus.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/session_context.hpp"
 #include "db/database_client.hpp"
 #include "features/auth/application/auth_controller.hpp"
 #include "features/auth/data/api_client.hpp"
@@ -41,7 +42,9 @@ struct AuthModuleOptions {
 
 class AuthModule {
  public:
-  AuthModule(AuthModuleOptions options, db::DatabaseClient& database, SessionContext& session, EventBus& events);
+  // `lifecycle` holds the other features' part in login and logout; it outlives the module.
+  AuthModule(AuthModuleOptions options, db::DatabaseClient& database, SessionContext& session, EventBus& events,
+             const LoginLifecycle& lifecycle);
   ~AuthModule();
   AuthModule(const AuthModule&) = delete;
   AuthModule& operator=(const AuthModule&) = delete;

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/command_table.hpp"
+#include "runtime/command_table.hpp"
 #include "features/auth/application/auth_controller.hpp"
 
 namespace caravell {

@@ -5,22 +5,21 @@
 // the document carrying the code.
 #include <memory>
 
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
 #include "db/database_client.hpp"
+#include "features/billing/application/billing_use_cases.hpp"
 #include "features/billing/application/bootstrap_failures.hpp"
-#include "platform/clock.hpp"
+#include "runtime/command_table.hpp"
 
 namespace caravell {
 
 struct BillingCommandDeps {
   db::DatabaseClient& database;
-  SessionContext& session;
-  const Clock& clock;
+  std::shared_ptr<billing::BillingUseCases> useCases;
   // The login's failures to set up the account (nothing: none are kept).
   std::shared_ptr<billing::BootstrapFailures> bootstrapFailures = nullptr;
 };
 
+// The table must know the session: every command but getVatConfig needs a login.
 void registerBillingCommands(CommandTable& table, BillingCommandDeps deps);
 
 }  // namespace caravell

@@ -1,30 +1,24 @@
 #pragma once
+// Commands "profiles.*": the logged-in user's client profiles. Arguments are read in
+// profile_args.cpp, answers mapped in profiles_json.cpp.
 #include <memory>
 
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
 #include "features/profiles/application/profile_use_cases.hpp"
+#include "runtime/command_table.hpp"
 
 namespace caravell {
 
 struct ProfilesCommandDeps {
   db::DatabaseClient& database;
-  SessionContext& session;
   const Clock& clock;
-  // What later features fill in (templates, delete clean-up, diagnoses); none: nothing extra.
+  // What later features fill in (templates, delete clean-up, session counts, diagnoses);
+  // none: nothing extra.
   std::shared_ptr<const profiles::ProfileSeams> seams = nullptr;
 };
 
 // profiles.getAllProfiles, .getProfileByUuid, .getProfileCount, .createProfile, .updateProfile,
-// .deleteProfile, .isCodeNameAllowed,
-// .generateCodeName, .hasProfileWithName, .getSettings, .updateSettings, .deleteInvoiceRecipient
+// .deleteProfile, .isCodeNameAllowed, .generateCodeName, .hasProfileWithName, .getSettings,
+// .updateSettings, .deleteInvoiceRecipient. The table must have the session.
 void registerProfilesCommands(CommandTable& table, ProfilesCommandDeps deps);
-
-namespace profiles {
-// The page's view of a profile. The invoice password is left out: only the invoice
-// settings hand it out.
-nlohmann::json profileToJson(const Profile& profile, const std::vector<std::string>& diagnosisLabels, TimePoint now);
-nlohmann::json listItemToJson(const ProfileListItem& item);
-}  // namespace profiles
 
 }  // namespace caravell

@@ -1,18 +1,17 @@
 #pragma once
 // Commands "service_templates.*": the logged-in user's service templates.
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
 #include "db/database_client.hpp"
 #include "platform/clock.hpp"
+#include "runtime/command_table.hpp"
 
 namespace caravell {
 
 struct ServiceTemplatesCommandDeps {
   db::DatabaseClient& database;
-  SessionContext& session;
   const Clock& clock;
 };
 
+// The table must have the session.
 void registerServiceTemplatesCommands(CommandTable& table, ServiceTemplatesCommandDeps deps);
 
 }  // namespace caravell

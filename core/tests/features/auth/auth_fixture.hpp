@@ -12,8 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/event_bus.hpp"
-#include "app/session_context.hpp"
+#include "runtime/event_bus.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/session_context.hpp"
 #include "crypto/bcrypt.hpp"
 #include "db/database_client.hpp"
 #include "devstack.hpp"
@@ -32,6 +33,12 @@ class AuthFixture : public ::testing::Test {
     ASSERT_TRUE(stack.start());
     annaId = stack.accounts().addAccount({.name = "anna", .password = kAnnaPassword});
     bertId = stack.accounts().addAccount({.name = "bert", .password = kBertPassword, .country = "de"});
+    // Billing's part in the login, recorded (with billing's default country).
+    lifecycle.afterLogin.add("billing.ensure-account", [this](const SessionUser& user) -> Result<> {
+      std::lock_guard lock(eventsMutex);
+      billingCalls.emplace_back(user.id, user.country.value_or("AT"));
+      return {};
+    });
     subscription = events.subscribe([this](const AppEvent& event) {
       std::lock_guard lock(eventsMutex);
       seen.push_back(event);
@@ -54,14 +61,8 @@ class AuthFixture : public ::testing::Test {
                   ++derivations;
                   return crypto::bcrypt2a(password.view(), std::string_view(salt).substr(7), 10);
                 },
-            .hooks = {.ensureBillingAccount =
-                          [this](const std::string& userId, const std::string& country) -> Result<> {
-                            std::lock_guard lock(eventsMutex);
-                            billingCalls.emplace_back(userId, country);
-                            return {};
-                          }},
         },
-        *database, session, events);
+        *database, session, events, lifecycle);
   }
 
   // The program ends (no logout) and starts again on the same folder.
@@ -122,6 +123,7 @@ class AuthFixture : public ::testing::Test {
   EventBus events;
   EventBus::Subscription subscription;
   SessionContext session;
+  LoginLifecycle lifecycle;
   std::unique_ptr<db::DatabaseClient> database;
   std::unique_ptr<AuthModule> module;
 };

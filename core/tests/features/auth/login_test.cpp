@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "db/app_directories.hpp"
+#include "platform/app_directories.hpp"
 #include "features/auth/auth_fixture.hpp"
 #include "support/test_database.hpp"
 
@@ -212,9 +212,10 @@ TEST_F(LoginTest, RememberMeKeepsTheRotatedTokensAndRefreshesTheUserInTheBackgro
 TEST_F(LoginTest, LogoutClearsTheSecretsClosesTheDataAndResetsThePage) {
   std::atomic<bool> backupSawOpenData = false;
   std::atomic<bool> backupSawFlag = false;
-  auth().setPreLogoutBackup([&] {
+  lifecycle.beforeLogout.add("backups.before-logout", [&](const SessionUser&) -> Result<> {
     backupSawOpenData = database->isDbInitialized();
     backupSawFlag = auth().state().preLogoutBackupInProgress;
+    return {};
   });
   ASSERT_TRUE(login("anna", kAnnaPassword, true));
   takeEvents();

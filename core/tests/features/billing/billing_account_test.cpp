@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "billing_fixture.hpp"
-#include "features/billing/application/billing_json.hpp"
+#include "features/billing/billing_json.hpp"
 #include "features/billing/data/billing_store.hpp"
 
 namespace caravell::billing {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/session_context.hpp"
 #include "billing_fixture.hpp"
 #include "features/billing/commands.hpp"
 
@@ -14,7 +14,9 @@ class BillingCommands : public testing::BillingFixture {
  protected:
   void SetUp() override {
     BillingFixture::SetUp();
-    registerBillingCommands(table_, {.database = db(), .session = session_, .clock = clock_, .bootstrapFailures = failures_});
+    registerBillingCommands(table_, {.database = db(),
+                                     .useCases = std::make_shared<BillingUseCases>(db(), clock_),
+                                     .bootstrapFailures = failures_});
     session_.begin({.id = testing::kUser, .name = "anna", .country = "AT"});
   }
   json call(const char* command, const json& args = json::object()) { return table_.invoke(command, args); }
@@ -30,8 +32,8 @@ class BillingCommands : public testing::BillingFixture {
   }
 
   std::shared_ptr<BootstrapFailures> failures_ = std::make_shared<BootstrapFailures>();
-  CommandTable table_;
   SessionContext session_;
+  CommandTable table_{session_};
 };
 
 TEST_F(BillingCommands, EveryAccountCommandNeedsALogin) {

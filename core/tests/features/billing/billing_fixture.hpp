@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "db/migrations.hpp"
 #include "features/billing/application/billing_use_cases.hpp"
 #include "support/fake_clock.hpp"
-#include "support/test_database.hpp"
+#include "support/migrated_database.hpp"
 
 namespace caravell::billing::testing {
 
@@ -26,12 +25,8 @@ inline TimePoint utc(int y, unsigned m, unsigned d, int hour = 12, int minute = 
 class BillingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& client = test_.open();
-    ASSERT_TRUE(db::runMigrations(client));
-    for (const char* id : {kUser, kOtherUser}) {
-      ASSERT_TRUE(client.execute("INSERT INTO users (id, email, name) VALUES (?, ?, ?)",
-                                 {id, std::string(id) + "@example.at", id}));
-    }
+    ASSERT_TRUE(caravell::testing::openMigrated(test_, {kUser, kOtherUser}));
+    auto& client = test_.client();
     clock_.set(utc(2026, 6, 15));
     useCases_ = std::make_unique<BillingUseCases>(client, clock_);
   }

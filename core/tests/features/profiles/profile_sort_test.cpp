@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "features/profiles/domain/profile_filter.hpp"
+#include "features/profiles/profiles_json.hpp"
 #include "profiles_fixture.hpp"
 
 namespace caravell::profiles {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "features/profiles/domain/profile_patch.hpp"
+#include "features/profiles/profile_args.hpp"
 #include "profiles_fixture.hpp"
 
 namespace caravell::profiles {
@@ -15,9 +15,10 @@ using testing::kUser;
 class ProfileUpdate : public testing::ProfilesFixture {
  protected:
   Result<Profile> update(const std::string& id, const nlohmann::json& change, const char* user = kUser) {
-    auto patch = parseProfilePatch(change);
-    if (!patch) return err(patch.error());
-    return useCases_->updateProfile(user, id, *patch);
+    ArgReader args(change);
+    const auto patch = readProfilePatch(args);
+    if (auto done = args.finish(); !done) return err(done.error());
+    return useCases_->updateProfile(user, id, patch);
   }
 };
 

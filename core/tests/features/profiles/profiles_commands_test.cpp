@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/command_table.hpp"
-#include "app/session_context.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/session_context.hpp"
 #include "features/profiles/commands.hpp"
 #include "profiles_fixture.hpp"
 
@@ -12,7 +12,7 @@ class ProfilesCommands : public testing::ProfilesFixture {
  protected:
   void SetUp() override {
     ProfilesFixture::SetUp();
-    registerProfilesCommands(table_, {.database = db(), .session = session_, .clock = clock_, .seams = seams_});
+    registerProfilesCommands(table_, {.database = db(), .clock = clock_, .seams = seams_});
     session_.begin({.id = testing::kUser, .name = "anna"});
   }
   nlohmann::json call(const char* command, const nlohmann::json& args = nlohmann::json::object()) {
@@ -24,8 +24,8 @@ class ProfilesCommands : public testing::ProfilesFixture {
     return answer["value"];
   }
 
-  CommandTable table_;
   SessionContext session_;
+  CommandTable table_{session_};
 };
 
 TEST_F(ProfilesCommands, EveryDataCommandNeedsALogin) {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "db/migrations.hpp"
 #include "features/profiles/application/profile_use_cases.hpp"
+#include "features/sessions/data/session_counts.hpp"
 #include "platform/uuid.hpp"
 #include "support/fake_clock.hpp"
-#include "support/test_database.hpp"
+#include "support/migrated_database.hpp"
 
 namespace caravell::profiles::testing {
 
@@ -19,13 +19,13 @@ inline constexpr const char* kOtherUser = "user-bernd";
 class ProfilesFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& client = test_.open();
-    ASSERT_TRUE(db::runMigrations(client));
-    for (const char* id : {kUser, kOtherUser}) {
-      ASSERT_TRUE(client.execute("INSERT INTO users (id, email, name) VALUES (?, ?, ?)",
-                                 {id, std::string(id) + "@example.at", id}));
-    }
+    ASSERT_TRUE(caravell::testing::openMigrated(test_, {kUser, kOtherUser}));
+    auto& client = test_.client();
     seams_ = std::make_shared<ProfileSeams>();
+    // What the sessions feature provides in the app.
+    seams_->sessionCounts = [&client](const std::vector<std::string>& ids) {
+      return sessions::countSessionsByProfile(client, ids);
+    };
     useCases_ = std::make_unique<ProfileUseCases>(client, clock_, seams_);
   }
 

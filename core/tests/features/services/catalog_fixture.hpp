@@ -5,38 +5,39 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/command_table.hpp"
-#include "app/event_bus.hpp"
-#include "app/session_context.hpp"
-#include "db/migrations.hpp"
+#include "runtime/command_table.hpp"
+#include "runtime/event_bus.hpp"
+#include "runtime/session_context.hpp"
 #include "features/service_templates/commands.hpp"
+#include "features/service_templates/module.hpp"
 #include "features/services/commands.hpp"
 #include "support/fake_clock.hpp"
-#include "support/test_database.hpp"
+#include "support/migrated_database.hpp"
 
 namespace caravell::testing {
 
 class CatalogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    database = &test.open();
-    ASSERT_TRUE(db::runMigrations(*database));
-    addUser("user-1");
+    ASSERT_TRUE(openMigrated(test, {"user-1"}));
+    database = &test.client();
     session.begin({.id = "user-1", .name = "anna", .country = "AT"});
     registerCommands(commands);
   }
 
   void registerCommands(CommandTable& table) {
-    registerServicesCommands(
-        table, ServicesCommandDeps{.database = *database, .session = session, .events = events, .clock = clock});
-    registerServiceTemplatesCommands(
-        table, ServiceTemplatesCommandDeps{.database = *database, .session = session, .clock = clock});
+    // As the installs wire them: the templates join the catalog bootstrap.
+    auto afterSeeding = std::make_shared<services::AfterCatalogsSeeded>();
+    service_templates::joinCatalogBootstrap(*afterSeeding, *database, clock);
+    registerServicesCommands(table, ServicesCommandDeps{.database = *database,
+                                                        .session = session,
+                                                        .events = events,
+                                                        .clock = clock,
+                                                        .afterSeeding = afterSeeding});
+    registerServiceTemplatesCommands(table, ServiceTemplatesCommandDeps{.database = *database, .clock = clock});
   }
 
-  void addUser(const std::string& id) {
-    ASSERT_TRUE(
-        database->execute("INSERT INTO users (id, email, name) VALUES (?, ?, ?)", {id, id + "@example.at", id}));
-  }
+  void addUser(const std::string& id) { ASSERT_TRUE(addTestUser(*database, id)); }
 
   // The answer's value; fails the test when the command refused.
   nlohmann::json call(const std::string& command, const nlohmann::json& args = nlohmann::json::object()) {
@@ -78,7 +79,7 @@ class CatalogFixture : public ::testing::Test {
   FakeClock clock;
   SessionContext session;
   EventBus events;
-  CommandTable commands;
+  CommandTable commands{session};
 };
 
 }  // namespace caravell::testing

@@ -71,7 +71,7 @@ TEST_F(ServicesBootstrap, TwoBootstrapsRacingSeedOnce) {
   // Per round a fresh user: two callers through one single-flight, and one through a
   // separate one (a second window on the same database). A transaction held open lets
   // them all queue at the database before any of them gets in.
-  CommandTable secondTable;
+  CommandTable secondTable(session);
   registerCommands(secondTable);
   for (int round = 0; round < 4; ++round) {
     const std::string userId = "racer-" + std::to_string(round);
@@ -381,7 +381,7 @@ TEST_F(ServicesCatalog, TheDialogIsOfferedTheBillingAccountsRatesOrTheStandardOn
        {{"percentages", {0, 10, 13, 19, 20}}, {"fromBillingAccount", false}}},
   };
   for (const auto& c : cases) {
-    CommandTable table;
+    CommandTable table(session);
     registerServicesCommands(table, ServicesCommandDeps{.database = *database,
                                                         .session = session,
                                                         .events = events,

@@ -49,6 +49,15 @@ function reportUnexpected(what: string, e: unknown): void {
 export function fieldErrorsOf(e: unknown): FieldErrors {
   if (!(e instanceof CommandError)) return {};
   const errors = e.details.fieldErrors;
+  // A text too long or with control characters comes as the core's list of {field, code}:
+  // the dialog marks those fields as invalid.
+  if (Array.isArray(errors)) {
+    const marked: FieldErrors = {};
+    for (const item of errors as { field?: unknown }[]) {
+      if (typeof item?.field === 'string') marked[item.field] = 'invalid';
+    }
+    return marked;
+  }
   return typeof errors === 'object' && errors !== null ? (errors as FieldErrors) : {};
 }
 

@@ -74,16 +74,6 @@ AuthHooks AuthController::hooks() {
   return hooks_;
 }
 
-void AuthController::setEnsureBillingAccount(std::function<Result<>(const std::string&, const std::string&)> hook) {
-  std::lock_guard lock(hooksMutex_);
-  hooks_.ensureBillingAccount = std::move(hook);
-}
-
-void AuthController::setPreLogoutBackup(std::function<void()> hook) {
-  std::lock_guard lock(hooksMutex_);
-  hooks_.preLogoutBackup = std::move(hook);
-}
-
 void AuthController::setStateChanged(std::function<void(const AuthState&)> hook) {
   std::lock_guard lock(hooksMutex_);
   hooks_.stateChanged = std::move(hook);
@@ -150,6 +140,7 @@ void AuthController::endSessionLocked() {
     std::lock_guard lock(stateMutex_);
     currentIdentifier_.reset();
   }
+  d_.lifecycle.onDataReset.runAll();
   d_.events.publish(std::string(kDataResetEvent), nullptr);
 }
 
@@ -168,15 +159,7 @@ std::uint64_t AuthController::beginSessionLocked(const VerifiedLogin& login, con
     d_.credentials.clear();
   }
 
-  if (const auto ensure = hooks().ensureBillingAccount) {
-    try {
-      if (auto ensured = ensure(result.user.id, result.user.country.value_or("AT")); !ensured) {
-        reportFailure("auth.billing-account", ensured.error());
-      }
-    } catch (const std::exception& e) {
-      reportFailure("auth.billing-account", unexpected("Ensuring the billing account failed", e));
-    }
-  }
+  if (const auto user = d_.session.user()) d_.lifecycle.afterLogin.runAll(*user);
   return generation;
 }
 
@@ -291,16 +274,10 @@ AuthState AuthController::logout(bool clearRememberMe, bool skipPreLogoutBackup)
   update([](AuthState& s) { s.status = AuthStatus::LoggingOut; });
   d_.credentials.clear();
 
-  if (!skipPreLogoutBackup && d_.session.user()) {
-    if (const auto backup = hooks().preLogoutBackup) {
-      update([](AuthState& s) { s.preLogoutBackupInProgress = true; });
-      try {
-        backup();
-      } catch (const std::exception& e) {
-        reportFailure("auth.logout-backup", unexpected("The backup before logout failed", e));
-      }
-      update([](AuthState& s) { s.preLogoutBackupInProgress = false; });
-    }
+  if (const auto user = d_.session.user(); !skipPreLogoutBackup && user && !d_.lifecycle.beforeLogout.empty()) {
+    update([](AuthState& s) { s.preLogoutBackupInProgress = true; });
+    d_.lifecycle.beforeLogout.runAll(*user);
+    update([](AuthState& s) { s.preLogoutBackupInProgress = false; });
   }
 
   try {
@@ -349,6 +326,7 @@ AuthState AuthController::closeSessionLocked(bool clearRememberMe, bool clearOff
   });
   authLog().info("logged out");
   // Nothing the page keeps of this user may survive.
+  d_.lifecycle.onDataReset.runAll();
   d_.events.publish(std::string(kDataResetEvent), nullptr);
   return next;
 }

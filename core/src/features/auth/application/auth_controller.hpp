@@ -14,8 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "app/event_bus.hpp"
-#include "app/session_context.hpp"
+#include "runtime/event_bus.hpp"
+#include "runtime/lifecycle.hpp"
+#include "runtime/session_context.hpp"
 #include "common/result.hpp"
 #include "crypto/bytes.hpp"
 #include "db/serial_queue.hpp"
@@ -29,20 +30,20 @@ inline constexpr std::string_view kAuthChangedEvent = "auth.changed";
 inline constexpr std::string_view kDataResetEvent = "data-reset";
 
 struct AuthHooks {
-  // Makes sure the user has a billing account (country "AT" when the user has
-  // none). A failure is logged and the login goes on.
-  std::function<Result<>(const std::string& userId, const std::string& country)> ensureBillingAccount;
-  // The bounded automatic backup before logout; runs while the user's data is still open.
-  std::function<void()> preLogoutBackup;
   // Every change of state, in order (who error reports name, for one).
   std::function<void(const AuthState&)> stateChanged;
 };
 
+// Other features take part through `lifecycle`: its after-login list runs once the
+// session has begun, its before-logout list while the user's data is still open
+// (status "logging-out" with preLogoutBackupInProgress), its data-reset list right
+// after the user's data has closed.
 struct AuthControllerDeps {
   AuthRepository& repository;
   SessionContext& session;
   EventBus& events;
   security::SessionCredentialHolder& credentials;
+  const LoginLifecycle& lifecycle;
 };
 
 class AuthController {
@@ -69,8 +70,6 @@ class AuthController {
   bool refreshUserFromServer();
   Result<ProfileUpdate> updateProfile(const ProfileChanges& changes);
 
-  void setEnsureBillingAccount(std::function<Result<>(const std::string&, const std::string&)> hook);
-  void setPreLogoutBackup(std::function<void()> hook);
   void setStateChanged(std::function<void(const AuthState&)> hook);
 
   // Waits until the background work queued so far has run (tests, shutdown).

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "common/logger.hpp"
-#include "db/app_directories.hpp"
+#include "platform/app_directories.hpp"
 #include "db/migrations.hpp"
 
 namespace caravell {

@@ -1,41 +1,28 @@
 #include "features/auth/domain/user.hpp"
 
+#include "common/json_helpers.hpp"
+
 namespace caravell {
 namespace {
 
 using nlohmann::json;
 
-std::optional<std::string> optionalText(const json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-std::optional<long long> optionalNumber(const json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end() || !it->is_number()) return std::nullopt;
-  return it->get<long long>();
-}
-
-json orNull(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
-json orNull(const std::optional<long long>& value) { return value ? json(*value) : json(nullptr); }
-
 Result<User> userFrom(const json& object, const char* emailKey) {
   if (!object.is_object()) return err(FailureKind::Server, "The user record is not an object");
-  const auto id = optionalText(object, "id");
+  const auto id = textAt(object, "id");
   if (!id || id->empty()) return err(FailureKind::Server, "The user record has no id");
   User user;
   user.id = *id;
-  user.email = optionalText(object, emailKey).value_or("");
-  user.name = optionalText(object, "name").value_or("");
-  user.fullName = optionalText(object, "fullName");
-  user.uid = optionalText(object, "uid");
-  user.connectCallId = optionalText(object, "connectCallId");
-  user.releaseChannel = optionalText(object, "releaseChannel");
-  user.dataCollectionPermission = optionalNumber(object, "dataCollectionPermission");
+  user.email = textAt(object, emailKey).value_or("");
+  user.name = textAt(object, "name").value_or("");
+  user.fullName = textAt(object, "fullName");
+  user.uid = textAt(object, "uid");
+  user.connectCallId = textAt(object, "connectCallId");
+  user.releaseChannel = textAt(object, "releaseChannel");
+  user.dataCollectionPermission = integerAt(object, "dataCollectionPermission");
   user.country = normaliseCountry(object.value("country", json()));
-  user.nrLogins = optionalNumber(object, "nrLogins");
-  user.jobType = optionalText(object, "jobType");
+  user.nrLogins = integerAt(object, "nrLogins");
+  user.jobType = textAt(object, "jobType");
   return user;
 }
 

@@ -42,8 +42,8 @@ Failure validation(std::string message, std::string code) {
   return makeFailure(FailureKind::Validation, std::move(message), std::move(code));
 }
 
-Failure formatNotFound() { return makeFailure(FailureKind::Database, "Bill code format not found"); }
-Failure accountNotFound() { return makeFailure(FailureKind::Database, "Billing account not found"); }
+Failure formatNotFound() { return makeFailure(FailureKind::NotFound, "Bill code format not found"); }
+Failure accountNotFound() { return makeFailure(FailureKind::NotFound, "Billing account not found"); }
 
 // "AT" and "DE" as they are, anything else as "" (no VAT defaults).
 std::string storedCountry(std::string_view countryCode) { return getVatConfig(upper(trimText(countryCode))).countryCode; }

@@ -238,7 +238,7 @@ Result<void> BillingStore::update(const std::string& id, const UpdateBillingAcco
 
   const auto changed = tx_.execute("UPDATE billing_accounts SET " + set + " WHERE id = ? AND is_deleted = 0", params);
   if (!changed) return err(operationFailed("Failed to update billing account", changed.error()));
-  if (*changed == 0) return err(FailureKind::Database, "Billing account not found");
+  if (*changed == 0) return err(FailureKind::NotFound, "Billing account not found");
   return {};
 }
 
@@ -247,7 +247,7 @@ Result<void> BillingStore::softDelete(const std::string& id, std::int64_t now) {
       tx_.execute("UPDATE billing_accounts SET is_deleted = 1, updated_at = ? WHERE id = ? AND is_deleted = 0",
                   {now, id});
   if (!changed) return err(operationFailed("Failed to delete billing account", changed.error()));
-  if (*changed == 0) return err(FailureKind::Database, "Billing account not found");
+  if (*changed == 0) return err(FailureKind::NotFound, "Billing account not found");
   return {};
 }
 

@@ -6,7 +6,8 @@
 #include "common/logger.hpp"
 #include "common/unicode_text.hpp"
 #include "features/profiles/domain/code_name.hpp"
-#include "features/profiles/domain/invoice_recipient.hpp"
+#include "features/profiles/data/invoice_recipient_column.hpp"
+#include "features/profiles/data/profile_columns.hpp"
 #include "platform/uuid.hpp"
 
 namespace caravell::profiles {
@@ -35,12 +36,31 @@ Result<std::vector<ProfileListItem>> ProfileUseCases::getAllProfiles(const std::
                                                                    const ProfileFilter& filter) {
   auto items = repository_.list(userId, filter);
   if (!items) return err(items.error());
+  if (seams_->sessionCounts && !items->empty()) {
+    std::vector<std::string> ids;
+    ids.reserve(items->size());
+    for (const auto& item : *items) ids.push_back(item.id);
+    auto counts = seams_->sessionCounts(ids);
+    if (!counts) return err(withOperation(counts.error(), "Failed to get profiles"));
+    for (auto& item : *items) {
+      if (const auto count = counts->find(item.id); count != counts->end()) item.numberOfSessions = count->second;
+    }
+  }
   sortProfiles(*items, filter.sortBy, filter.sortDirection);
   return items;
 }
 
 Result<std::optional<Profile>> ProfileUseCases::getProfileByUuid(const std::string& userId, const std::string& id) {
-  return repository_.findById(userId, id);
+  return findWithSessionCount(userId, id);
+}
+
+Result<std::optional<Profile>> ProfileUseCases::findWithSessionCount(const std::string& userId, const std::string& id) {
+  auto profile = repository_.findById(userId, id);
+  if (!profile || !*profile || !seams_->sessionCounts) return profile;
+  auto counts = seams_->sessionCounts({id});
+  if (!counts) return err(withOperation(counts.error(), "Failed to get profile"));
+  if (const auto count = counts->find(id); count != counts->end()) (*profile)->numberOfSessions = count->second;
+  return profile;
 }
 
 Result<std::int64_t> ProfileUseCases::getProfileCount(const std::string& userId) { return repository_.count(userId); }
@@ -84,14 +104,14 @@ Result<Profile> ProfileUseCases::createProfile(const std::string& userId, const 
         .now = nowSeconds(),
     };
     if (auto inserted = repository_.insert(row); !inserted) return err(inserted.error());
-    auto created = repository_.findById(userId, row.id);
+    auto created = findWithSessionCount(userId, row.id);
     if (!created) return err(created.error());
-    if (!*created) return err(makeFailure(FailureKind::Database, "Failed to create profile: profile not found after insert"));
+    if (!*created) return err(makeFailure(FailureKind::NotFound, "Failed to create profile: profile not found after insert"));
     if (!input.isExample && seams_->applyDefaultTemplate) {
       if (auto applied = seams_->applyDefaultTemplate(**created); !applied) return err(applied.error());
-      created = repository_.findById(userId, row.id);
+      created = findWithSessionCount(userId, row.id);
       if (!created) return err(created.error());
-      if (!*created) return err(makeFailure(FailureKind::Database, "Failed to create profile: profile not found after insert"));
+      if (!*created) return err(makeFailure(FailureKind::NotFound, "Failed to create profile: profile not found after insert"));
     }
     return std::move(**created);
   });
@@ -114,7 +134,7 @@ Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const 
   if (!typedCodeName) return err(typedCodeName.error());
 
   return database_.withTransaction([&](db::Transaction&) -> Result<Profile> {
-    auto stored = repository_.findById(userId, id);
+    auto stored = findWithSessionCount(userId, id);
     if (!stored) return err(stored.error());
     if (!*stored) return err(notFound());
     const Profile& before = **stored;
@@ -147,21 +167,19 @@ Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const 
     }
     if (patch.customFields) columns.emplace_back("custom_fields", customFieldsToJson(*patch.customFields).dump());
     if (patch.invoiceRecipient) {
-      if (patch.invoiceRecipient->is_null()) {
+      if (!*patch.invoiceRecipient) {
         columns.emplace_back("invoice_recipient_data", db::Value());
       } else {
-        auto merged = mergeInvoiceRecipient(before.invoiceRecipient, *patch.invoiceRecipient);
-        if (!merged) return err(merged.error());
-        columns.emplace_back("invoice_recipient_data", merged->dump());
+        columns.emplace_back("invoice_recipient_data", mergeInvoiceRecipient(before.invoiceRecipient, **patch.invoiceRecipient));
       }
     }
     if (columns.empty()) return before;
 
     auto updated = repository_.update(userId, id, columns, nowSeconds());
     if (!updated) return err(updated.error());
-    auto after = repository_.findById(userId, id);
+    auto after = findWithSessionCount(userId, id);
     if (!after) return err(after.error());
-    if (!*after) return err(makeFailure(FailureKind::Database, "Failed to update profile: Profile not found after update"));
+    if (!*after) return err(makeFailure(FailureKind::NotFound, "Failed to update profile: Profile not found after update"));
     return std::move(**after);
   });
 }

@@ -31,7 +31,8 @@ class ProfileUseCases {
  public:
   ProfileUseCases(db::DatabaseClient& database, const Clock& clock, std::shared_ptr<const ProfileSeams> seams);
 
-  // Filtered by the database, then put in the list's total order.
+  // Filtered by the database, counted through the session-count seam, then put in the
+  // list's total order.
   Result<std::vector<ProfileListItem>> getAllProfiles(const std::string& userId, const ProfileFilter& filter);
   Result<std::optional<Profile>> getProfileByUuid(const std::string& userId, const std::string& id);
   Result<std::int64_t> getProfileCount(const std::string& userId);
@@ -64,6 +65,8 @@ class ProfileUseCases {
  private:
   Result<std::string> uniqueCodeName(const std::string& userId, const std::string& base,
                                      const std::optional<std::string>& excludeProfileId);
+  // The profile with its session count from the seam.
+  Result<std::optional<Profile>> findWithSessionCount(const std::string& userId, const std::string& id);
   std::int64_t nowSeconds() const;
 
   db::DatabaseClient& database_;

@@ -1,9 +1,9 @@
 #include "features/profiles/data/profile_repository.hpp"
 
 #include <cmath>
-#include <unordered_map>
 
-#include "features/profiles/domain/invoice_recipient.hpp"
+#include "features/profiles/data/invoice_recipient_column.hpp"
+#include "features/profiles/data/profile_columns.hpp"
 
 namespace caravell::profiles {
 namespace {
@@ -11,11 +11,6 @@ namespace {
 constexpr std::string_view kListQuery =
     "SELECT p.id, p.first_name, p.last_name, p.code_name, p.avatar_path, p.profile_number, p.is_active, "
     "p.is_example FROM profiles p WHERE p.user_id = ?1";
-
-// For a long list one pass over the sessions index is cheapest; a short one (a search
-// for a name) looks its few profiles up instead.
-constexpr std::string_view kAllSessionCountsQuery = "SELECT profile_id, COUNT(*) FROM sessions GROUP BY profile_id";
-constexpr std::size_t kLookUpCountsUpTo = 200;
 
 // ?2 is the escaped pattern; LIKE folds the case of ASCII letters only.
 constexpr std::string_view kSearchCondition =
@@ -69,7 +64,6 @@ Profile profileFromRow(const db::Row& row) {
   p.serviceSelectedTemplate = text("service_selected_template");
   p.connectCallId = text("connect_call_id");
   p.createdAt = row.integer("created_at").value_or(0);
-  p.numberOfSessions = row.integer("number_of_sessions").value_or(0);
   return p;
 }
 
@@ -92,24 +86,6 @@ Result<std::vector<ProfileListItem>> ProfileRepository::list(const std::string& 
 
   auto rows = database_.select(sql, params);
   if (!rows) return err(withOperation(rows.error(), "Failed to get profiles"));
-  std::unordered_map<std::string, std::int64_t> sessionCounts;
-  if (!rows->empty()) {
-    std::string countSql(kAllSessionCountsQuery);
-    db::Params countParams;
-    if (rows->size() <= kLookUpCountsUpTo) {
-      // A few list lengths only, padded with NULL, so the statement cache keeps a few shapes.
-      const std::size_t slots = rows->size() <= 8 ? 8 : rows->size() <= 40 ? 40 : kLookUpCountsUpTo;
-      countSql = "SELECT profile_id, COUNT(*) FROM sessions WHERE profile_id IN (?";
-      for (std::size_t i = 1; i < slots; ++i) countSql += ", ?";
-      countSql += ") GROUP BY profile_id";
-      for (const auto& row : *rows) countParams.push_back(row[0]);
-      countParams.resize(slots);
-    }
-    auto counts = database_.select(countSql, countParams);
-    if (!counts) return err(withOperation(counts.error(), "Failed to get profiles"));
-    sessionCounts.reserve(counts->size());
-    for (const auto& row : *counts) sessionCounts.emplace(textOr(row[0]), row[1].asInteger().value_or(0));
-  }
   std::vector<ProfileListItem> items;
   items.reserve(rows->size());
   for (const auto& row : *rows) {
@@ -122,17 +98,13 @@ Result<std::vector<ProfileListItem>> ProfileRepository::list(const std::string& 
     item.profileNumber = finiteNumber(row[5]);
     item.isActive = row[6].asBool().value_or(true);
     item.isExample = row[7].asBool().value_or(false);
-    if (const auto count = sessionCounts.find(item.id); count != sessionCounts.end()) item.numberOfSessions = count->second;
     items.push_back(std::move(item));
   }
   return items;
 }
 
 Result<std::optional<Profile>> ProfileRepository::findById(const std::string& userId, const std::string& id) {
-  auto rows = database_.select(
-      "SELECT p.*, (SELECT COUNT(*) FROM sessions s WHERE s.profile_id = p.id) AS number_of_sessions "
-      "FROM profiles p WHERE p.id = ? AND p.user_id = ?",
-      {id, userId});
+  auto rows = database_.select("SELECT p.* FROM profiles p WHERE p.id = ? AND p.user_id = ?", {id, userId});
   if (!rows) return err(withOperation(rows.error(), "Failed to get profile"));
   if (rows->empty()) return std::optional<Profile>();
   return std::optional<Profile>(profileFromRow(rows->front()));

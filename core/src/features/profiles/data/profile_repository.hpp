@@ -38,6 +38,7 @@ class ProfileRepository {
   explicit ProfileRepository(db::DatabaseClient& database) : database_(database) {}
 
   // The user's profiles matching the show filter and the search term, unsorted.
+  // Session counts are not the profiles' to read: they come through ProfileSeams.
   Result<std::vector<ProfileListItem>> list(const std::string& userId, const ProfileFilter& filter);
   Result<std::optional<Profile>> findById(const std::string& userId, const std::string& id);
   Result<std::int64_t> count(const std::string& userId);

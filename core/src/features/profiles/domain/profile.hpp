@@ -108,10 +108,4 @@ std::string profileDisplayName(std::string_view firstName, std::string_view last
 // Whole years from the birth day to `today` (both civil days); nothing outside 0 ≤ age < 200.
 std::optional<int> ageInYears(std::int64_t birthDateUtcMidnight, int todayYear, unsigned todayMonth, unsigned todayDay);
 
-// Reading the JSON columns never fails: what cannot be read is left out.
-OrderedFieldsData parseOrderedFields(const std::optional<std::string>& text);
-std::vector<CustomFieldEntry> parseCustomFields(const std::optional<std::string>& text);
-nlohmann::json orderedFieldsToJson(const OrderedFieldsData& fields);
-nlohmann::json customFieldsToJson(const std::vector<CustomFieldEntry>& fields);
-
 }  // namespace caravell::profiles

@@ -1,80 +1,11 @@
 #include "features/profiles/domain/profile_filter.hpp"
 
 #include <algorithm>
-#include <array>
 #include <numeric>
-#include <string_view>
-#include <utility>
 
 #include "common/unicode_text.hpp"
 
 namespace caravell::profiles {
-namespace {
-
-template <class E, std::size_t N>
-E pick(const nlohmann::json& value, const char* key, const std::array<std::pair<std::string_view, E>, N>& names, E fallback) {
-  if (!value.is_object()) return fallback;
-  const auto it = value.find(key);
-  if (it == value.end() || !it->is_string()) return fallback;
-  const auto& text = it->get_ref<const std::string&>();
-  for (const auto& [name, e] : names) {
-    if (name == text) return e;
-  }
-  return fallback;
-}
-
-template <class E, std::size_t N>
-std::string_view nameOf(E e, const std::array<std::pair<std::string_view, E>, N>& names) {
-  for (const auto& [name, v] : names) {
-    if (v == e) return name;
-  }
-  return names.front().first;
-}
-
-constexpr std::array<std::pair<std::string_view, SortProfileBy>, 4> kSortNames = {{
-    {"last_name", SortProfileBy::LastName},
-    {"code_name", SortProfileBy::CodeName},
-    {"number_of_sessions", SortProfileBy::NumberOfSessions},
-    {"profile_number", SortProfileBy::ProfileNumber},
-}};
-constexpr std::array<std::pair<std::string_view, SortProfileDirection>, 2> kDirectionNames = {{
-    {"asc", SortProfileDirection::Asc},
-    {"desc", SortProfileDirection::Desc},
-}};
-constexpr std::array<std::pair<std::string_view, ShowProfileFilter>, 3> kShowNames = {{
-    {"all", ShowProfileFilter::All},
-    {"active", ShowProfileFilter::Active},
-    {"inactive", ShowProfileFilter::Inactive},
-}};
-
-}  // namespace
-
-ProfileFilter normalizeProfileFilter(const nlohmann::json& value) {
-  const ProfileFilter defaults;
-  ProfileFilter filter;
-  filter.sortBy = pick(value, "sortBy", kSortNames, defaults.sortBy);
-  filter.sortDirection = pick(value, "sortDirection", kDirectionNames, defaults.sortDirection);
-  filter.showFilter = pick(value, "showFilter", kShowNames, defaults.showFilter);
-  if (value.is_object()) {
-    const auto it = value.find("searchTerm");
-    if (it != value.end() && it->is_string() && isValidUtf8(it->get_ref<const std::string&>())) {
-      std::string term = trimText(it->get_ref<const std::string&>());
-      if (term.size() > kMaxSearchTermLength) term = firstCharacters(term, kMaxSearchTermLength);
-      if (!term.empty()) filter.searchTerm = std::move(term);
-    }
-  }
-  return filter;
-}
-
-nlohmann::json profileFilterToJson(const ProfileFilter& filter) {
-  return {
-      {"sortBy", nameOf(filter.sortBy, kSortNames)},
-      {"sortDirection", nameOf(filter.sortDirection, kDirectionNames)},
-      {"showFilter", nameOf(filter.showFilter, kShowNames)},
-      {"searchTerm", filter.searchTerm ? nlohmann::json(*filter.searchTerm) : nlohmann::json(nullptr)},
-  };
-}
-
 bool hasNonDefaultProfileSort(const ProfileFilter& filter) {
   const ProfileFilter defaults;
   return filter.sortBy != defaults.sortBy || filter.sortDirection != defaults.sortDirection;

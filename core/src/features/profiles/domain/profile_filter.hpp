@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "features/profiles/domain/profile.hpp"
 
 namespace caravell::profiles {
@@ -23,10 +21,6 @@ struct ProfileFilter {
   std::optional<std::string> searchTerm;  // trimmed, never blank
   bool operator==(const ProfileFilter&) const = default;
 };
-
-// Any unknown or missing part becomes the default; a blank search term becomes none.
-ProfileFilter normalizeProfileFilter(const nlohmann::json& value);
-nlohmann::json profileFilterToJson(const ProfileFilter& filter);
 
 bool hasNonDefaultProfileSort(const ProfileFilter& filter);
 bool hasNonDefaultProfileShow(const ProfileFilter& filter);

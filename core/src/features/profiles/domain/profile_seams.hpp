@@ -1,15 +1,21 @@
 #pragma once
 // Where features built later join in on profiles: profile templates on create, the
-// clean-up of documents and calendar entries on delete, diagnoses in the header.
+// clean-up of documents and calendar entries on delete, session counts in the list,
+// diagnoses in the header.
 // With nothing registered, create and delete touch only the profile's own rows.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/result.hpp"
 #include "features/profiles/domain/profile.hpp"
 
 namespace caravell::profiles {
+
+// Sessions per profile id; a profile without sessions may be missing.
+using SessionCounts = std::unordered_map<std::string, std::int64_t>;
 
 // Work that must wait until the profile's rows are gone for good (stored files,
 // copies on external servers). It must not throw; failures are its own to log.
@@ -26,6 +32,11 @@ struct ProfileSeams {
   // kept transactions) and hands back what to do once the delete has committed.
   // A failure undoes the whole delete.
   std::vector<std::function<Result<AfterProfileDeleted>(const Profile& profile)>> deleteParticipants;
+
+  // How many sessions each of the given profiles has: one batched read for a page
+  // of the list or a single profile, one pass for a long list. The sessions feature
+  // fills it; unset, every profile counts none.
+  std::function<Result<SessionCounts>(const std::vector<std::string>& profileIds)> sessionCounts;
 
   // The labels of the client's active diagnoses, for the detail header.
   std::function<Result<std::vector<std::string>>(const std::string& profileId)> activeDiagnosisLabels;

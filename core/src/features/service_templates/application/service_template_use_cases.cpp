@@ -152,7 +152,7 @@ Result<ServiceTemplate> ServiceTemplateUseCases::setMainService(const std::strin
     auto service = mains_.getById(userId, mainServiceId);
     if (!service) return err(service.error());
     if (!*service) {
-      return err(validation("Main service " + mainServiceId + " not found", "SERVICE_NOT_FOUND"));
+      return err(validation("Main service " + firstCharacters(mainServiceId, 40) + " not found", "SERVICE_NOT_FOUND"));
     }
     if (auto removed = templates_.deleteMainRow(templateId); !removed) return err(removed.error());
     if (auto inserted = templates_.insertMainRow(templateId, mainServiceId, defaultUnits); !inserted) {
@@ -188,7 +188,7 @@ Result<ServiceTemplate> ServiceTemplateUseCases::addAdditionalService(const std:
     auto service = additionals_.getById(userId, additionalServiceId);
     if (!service) return err(service.error());
     if (!*service) {
-      return err(validation("Additional service " + additionalServiceId + " not found", "SERVICE_NOT_FOUND"));
+      return err(validation("Additional service " + firstCharacters(additionalServiceId, 40) + " not found", "SERVICE_NOT_FOUND"));
     }
     auto order = templates_.nextDisplayOrder(templateId);
     if (!order) return err(order.error());

@@ -3,7 +3,6 @@
 // at most one main service with its default units, any number of additional
 // services with a default quantity and a pre-selected flag, in display order.
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +34,5 @@ struct ServiceTemplate {
   std::optional<TemplateMainService> mainService;
   std::vector<TemplateAdditionalService> additionalServices;  // by display order
 };
-
-nlohmann::json serviceTemplateToJson(const ServiceTemplate& serviceTemplate);
-nlohmann::json serviceTemplatesToJson(const std::vector<ServiceTemplate>& templates);
 
 }  // namespace caravell::service_templates

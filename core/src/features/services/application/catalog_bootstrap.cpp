@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "features/service_templates/application/service_template_use_cases.hpp"
 #include "features/services/application/catalog_seeding.hpp"
 
 namespace caravell::services {
@@ -51,14 +50,13 @@ void CatalogBootstrap::reset() {
   ++resets_;
 }
 
-Result<void> seedCatalogsAndTemplates(db::DatabaseClient& database, const Clock& clock, const std::string& userId) {
+Result<void> seedCatalogs(db::DatabaseClient& database, const Clock& clock, const AfterCatalogsSeeded& after,
+                          const std::string& userId) {
   CatalogRepository mains(database, clock, CatalogKind::Main);
   if (auto seeded = seedCatalogDefaultsIfNeeded(database, mains, userId); !seeded) return err(seeded.error());
   CatalogRepository additionals(database, clock, CatalogKind::Additional);
   if (auto seeded = seedCatalogDefaultsIfNeeded(database, additionals, userId); !seeded) return err(seeded.error());
-  service_templates::ServiceTemplateUseCases templates(database, clock);
-  if (auto seeded = templates.seedDefaultsIfNeeded(userId); !seeded) return err(seeded.error());
-  return {};
+  return after.runAll(userId);
 }
 
 }  // namespace caravell::services

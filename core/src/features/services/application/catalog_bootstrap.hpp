@@ -1,5 +1,5 @@
 #pragma once
-// Seeding the catalogs and templates after login, single-flight: callers during a run
+// Seeding the catalogs after login, and what joins in after them, single-flight: callers during a run
 // share it, a later call for the same login does nothing, another login runs again.
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "common/result.hpp"
 #include "db/database_client.hpp"
+#include "features/services/domain/catalog_seams.hpp"
 #include "platform/clock.hpp"
 
 namespace caravell::services {
@@ -47,8 +48,10 @@ class CatalogBootstrap {
   std::uint64_t resets_ = 0;
 };
 
-// The run itself: main services, additional services, then templates from them; each
-// seeding is its own transaction and happens only when the user has nothing of its kind.
-Result<void> seedCatalogsAndTemplates(db::DatabaseClient& database, const Clock& clock, const std::string& userId);
+// The run itself: main services, additional services, then the steps that follow
+// (templates from them); each seeding is its own transaction and happens only when the
+// user has nothing of its kind.
+Result<void> seedCatalogs(db::DatabaseClient& database, const Clock& clock, const AfterCatalogsSeeded& after,
+                          const std::string& userId);
 
 }  // namespace caravell::services

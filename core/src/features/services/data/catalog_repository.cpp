@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/unicode_text.hpp"
+#include "features/services/data/multiplier_options_column.hpp"
 #include "platform/uuid.hpp"
 
 namespace caravell::services {
@@ -80,7 +81,8 @@ Failure CatalogRepository::databaseFailure(std::string_view operation, const Fai
 }
 
 Failure CatalogRepository::notFound(const std::string& id) const {
-  return makeFailure(FailureKind::Validation, std::string(info(kind_).capitalised) + " " + id + " not found",
+  // The id came from the page: shown cut short.
+  return makeFailure(FailureKind::Validation, std::string(info(kind_).capitalised) + " " + firstCharacters(id, 40) + " not found",
                      "SERVICE_NOT_FOUND");
 }
 
@@ -174,7 +176,7 @@ Result<CatalogEntry> CatalogRepository::create(const CreateCatalogEntryData& dat
     return err(databaseFailure(operation, inserted.error()));
   auto stored = getById(data.userId, id);
   if (!stored) return err(stored.error());
-  if (!*stored) return err(makeFailure(FailureKind::Database, operation + "not found after insert"));
+  if (!*stored) return err(makeFailure(FailureKind::NotFound, operation + "not found after insert"));
   return std::move(**stored);
 }
 

@@ -4,14 +4,12 @@
 // session carries any number). Both kinds share every other field, so one entry
 // type serves both; `kind` says which table it lives in.
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/money.hpp"
-#include "common/result.hpp"
 
 namespace caravell::services {
 
@@ -29,6 +27,10 @@ bool sourceSupportsMultiplier(ServiceSource source);
 
 inline constexpr int kDefaultUnitDurationMinutes = 50;
 inline constexpr int kMaxUnitDurationMinutes = 24 * 60;
+// No practice bills a million euros for one unit; larger numbers are typing accidents.
+inline constexpr std::int64_t kMaxPriceEuros = 1'000'000;
+// Increase factors of the fee schedules stay in single digits; 100 leaves room.
+inline constexpr double kMaxMultiplier = 100;
 
 struct MultiplierOption {
   double value = 1;
@@ -100,26 +102,5 @@ struct CatalogEntryPatch {
   std::optional<std::optional<std::string>> taxParagraph;
   std::optional<std::optional<CategoryRef>> category;
 };
-
-// The JSON field that holds the price: "pricePerUnit" for main, "price" for additional services.
-std::string_view priceField(CatalogKind kind);
-
-// The page's form of an entry; money as a number of euros.
-nlohmann::json catalogEntryToJson(const CatalogEntry& entry);
-
-// Reading what the entry dialog sends. Every refusal is one ValidationFailure (code
-// INVALID_SERVICE) whose details hold "fieldErrors": field name → "required",
-// "positive" or "invalid", so the dialog can mark each field. Texts are trimmed, an
-// empty description or tax paragraph becomes absent, an empty or zero unit length
-// becomes 50, a price may be a number or text with a decimal comma or point ("23,45").
-// A tax rate is a fraction 0–1 or null (inherit); an absent rate stays absent, never 0.
-Result<CreateCatalogEntryData> createDataFromJson(CatalogKind kind, const std::string& userId,
-                                                  const nlohmann::json& args);
-Result<CatalogEntryPatch> patchFromJson(CatalogKind kind, const nlohmann::json& args);
-
-// Stored form of the multiplier options: a JSON array, an empty list as NULL; text that
-// does not parse reads as absent.
-std::optional<std::string> multiplierOptionsToText(const std::optional<std::vector<MultiplierOption>>& options);
-std::optional<std::vector<MultiplierOption>> multiplierOptionsFromText(const std::optional<std::string>& text);
 
 }  // namespace caravell::services

@@ -1,0 +1,8 @@
+#pragma once
+#include "runtime/feature_context.hpp"
+
+namespace caravell::billing {
+
+void install(FeatureContext& ctx);
+
+}  // namespace caravell::billing
