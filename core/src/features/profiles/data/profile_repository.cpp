@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "common/search_text.hpp"
 #include "features/profiles/domain/invoice_recipient.hpp"
 
 namespace caravell::profiles {
@@ -17,10 +18,10 @@ constexpr std::string_view kListQuery =
 constexpr std::string_view kAllSessionCountsQuery = "SELECT profile_id, COUNT(*) FROM sessions GROUP BY profile_id";
 constexpr std::size_t kLookUpCountsUpTo = 200;
 
-// ?2 is the escaped pattern; LIKE folds the case of ASCII letters only.
+// ?2 is searchPattern(term): the common search rule (case, accents, umlaut spellings) over
+// the five fields at once, one call and one LIKE per row.
 constexpr std::string_view kSearchCondition =
-    " AND (p.first_name LIKE ?2 ESCAPE '\\' OR p.last_name LIKE ?2 ESCAPE '\\' OR p.code_name LIKE ?2 ESCAPE '\\'"
-    " OR p.email LIKE ?2 ESCAPE '\\' OR p.phone_number LIKE ?2 ESCAPE '\\')";
+    " AND search_text(p.first_name, p.last_name, p.code_name, p.email, p.phone_number) LIKE ?2 ESCAPE '\\'";
 
 std::string textOr(const db::Value& value, std::string fallback = {}) {
   auto text = value.asText();
@@ -85,7 +86,7 @@ Result<std::vector<ProfileListItem>> ProfileRepository::list(const std::string& 
   db::Params params{userId};
   if (filter.searchTerm) {
     sql += kSearchCondition;
-    params.push_back(likeContainsPattern(*filter.searchTerm));
+    params.push_back(searchPattern(*filter.searchTerm));
   }
   if (filter.showFilter == ShowProfileFilter::Active) sql += " AND p.is_active = 1";
   if (filter.showFilter == ShowProfileFilter::Inactive) sql += " AND p.is_active = 0";

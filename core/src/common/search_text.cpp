@@ -1,0 +1,123 @@
+#include "common/search_text.hpp"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace caravell {
+namespace {
+
+// No key holds it: control characters become spaces.
+constexpr char kFieldSeparator = '\x1f';
+
+enum class Umlauts { SpelledWithE, PlainVowel };
+
+void appendUtf8(std::string& out, UChar32 c) {
+  char bytes[U8_MAX_LENGTH];
+  int32_t length = 0;
+  UBool failed = false;
+  U8_APPEND(bytes, length, U8_MAX_LENGTH, c, failed);
+  if (!failed) out.append(bytes, static_cast<std::size_t>(length));
+}
+
+// Letters with a stroke or ligatures that have no decomposition to drop a mark from.
+const char* baseLetter(UChar32 c) {
+  switch (c) {
+    case 0x00E6: return "ae";  // æ
+    case 0x0153: return "oe";  // œ
+    case 0x00F8: return "o";   // ø
+    case 0x0142: return "l";   // ł
+    case 0x0111: return "d";   // đ
+    case 0x0127: return "h";   // ħ
+    case 0x0131: return "i";   // dotless ı
+    default: return nullptr;
+  }
+}
+
+// Appends the key of `utf8`; answers whether it held an umlaut (the other spelling differs).
+bool appendKey(std::string& out, std::string_view utf8, Umlauts umlauts) {
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    // Most names, e-mail addresses and phone numbers: folding is lower-casing, no marks.
+    for (char c : utf8) {
+      if (c < 0x20 || c == 0x7f) c = ' ';
+      else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      out += c;
+    }
+    return false;
+  }
+
+  icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  text.foldCase(U_FOLD_CASE_DEFAULT);
+  // Decomposed, an accent is a mark of its own after the base letter ("ü" = u + diaeresis),
+  // whether the text came composed or not.
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_SUCCESS(status)) {
+    icu::UnicodeString decomposed = nfd->normalize(text, status);
+    if (U_SUCCESS(status)) text = std::move(decomposed);
+  }
+
+  bool umlaut = false;
+  UChar32 base = 0;
+  for (int32_t i = 0; i < text.length();) {
+    const UChar32 c = text.char32At(i);
+    i += U16_LENGTH(c);
+    if (u_charType(c) == U_NON_SPACING_MARK) {
+      if (c == 0x0308 && (base == 'a' || base == 'o' || base == 'u')) {
+        umlaut = true;
+        if (umlauts == Umlauts::SpelledWithE) out += 'e';
+      }
+      base = 0;
+      continue;
+    }
+    base = c;
+    if (u_iscntrl(c)) {
+      out += ' ';
+    } else if (const char* letter = baseLetter(c)) {
+      out += letter;
+    } else {
+      appendUtf8(out, c);
+    }
+  }
+  return umlaut;
+}
+
+}  // namespace
+
+std::string searchKey(std::string_view utf8) {
+  std::string key;
+  key.reserve(utf8.size() + 4);
+  appendKey(key, utf8, Umlauts::SpelledWithE);
+  return key;
+}
+
+std::string searchText(std::span<const std::string_view> fields) {
+  std::string text;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) text += kFieldSeparator;
+    if (appendKey(text, fields[i], Umlauts::SpelledWithE)) {
+      text += kFieldSeparator;
+      appendKey(text, fields[i], Umlauts::PlainVowel);
+    }
+  }
+  return text;
+}
+
+std::string likeContainsPattern(std::string_view text) {
+  std::string pattern = "%";
+  pattern.reserve(text.size() + 2);
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  pattern += '%';
+  return pattern;
+}
+
+std::string searchPattern(std::string_view term) { return likeContainsPattern(searchKey(term)); }
+
+}  // namespace caravell
