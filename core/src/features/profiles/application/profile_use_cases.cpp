@@ -99,6 +99,13 @@ Result<Profile> ProfileUseCases::createProfile(const std::string& userId, const 
 
 Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const std::string& id,
                                                const ProfilePatch& patch) {
+  auto updated = updateProfileAndReport(userId, id, patch);
+  if (!updated) return err(updated.error());
+  return std::move(updated->profile);
+}
+
+Result<UpdatedProfile> ProfileUseCases::updateProfileAndReport(const std::string& userId, const std::string& id,
+                                                               const ProfilePatch& patch) {
   // Required names: a blank one is refused, never stored.
   auto required = [](const std::optional<std::string>& value, const char* field) -> Result<std::optional<std::string>> {
     if (!value) return std::optional<std::string>();
@@ -113,7 +120,7 @@ Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const 
   auto typedCodeName = required(patch.codeName, "codeName");
   if (!typedCodeName) return err(typedCodeName.error());
 
-  return database_.withTransaction([&](db::Transaction&) -> Result<Profile> {
+  return database_.withTransaction([&](db::Transaction&) -> Result<UpdatedProfile> {
     auto stored = repository_.findById(userId, id);
     if (!stored) return err(stored.error());
     if (!*stored) return err(notFound());
@@ -123,16 +130,22 @@ Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const 
     if (*firstName) columns.emplace_back("first_name", **firstName);
     if (*lastName) columns.emplace_back("last_name", **lastName);
 
+    // The page asks to regenerate on every name change; whether the code name follows is
+    // decided here, so a typed one survives a typo fix in the first name.
+    const bool namesChanged = (*firstName && **firstName != trimText(before.firstName)) ||
+                              (*lastName && **lastName != trimText(before.lastName));
     std::string codeNameBase;
     if (*typedCodeName) {
       codeNameBase = **typedCodeName;
-    } else if (patch.regenerateCodeName) {
+    } else if (namesChanged && isGeneratedCodeName(before.codeName, before.firstName, before.lastName)) {
       // A blank result (both names gone) leaves the stored code name alone.
       codeNameBase = generateCodeName(firstName->value_or(before.firstName), lastName->value_or(before.lastName));
     }
+    bool codeNameAdjusted = false;
     if (!codeNameBase.empty()) {
       auto codeName = uniqueCodeName(userId, codeNameBase, id);
       if (!codeName) return err(codeName.error());
+      codeNameAdjusted = *codeName != codeNameBase && (*typedCodeName || *codeName != before.codeName);
       columns.emplace_back("code_name", *codeName);
     }
 
@@ -155,14 +168,14 @@ Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const 
         columns.emplace_back("invoice_recipient_data", merged->dump());
       }
     }
-    if (columns.empty()) return before;
+    if (columns.empty()) return UpdatedProfile{before};
 
     auto updated = repository_.update(userId, id, columns, nowSeconds());
     if (!updated) return err(updated.error());
     auto after = repository_.findById(userId, id);
     if (!after) return err(after.error());
     if (!*after) return err(makeFailure(FailureKind::Database, "Failed to update profile: Profile not found after update"));
-    return std::move(**after);
+    return UpdatedProfile{std::move(**after), codeNameAdjusted};
   });
 }
 
