@@ -1,5 +1,7 @@
 #include "common/search_text.hpp"
 
+#include <vector>
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -12,6 +14,8 @@ namespace {
 constexpr char kFieldSeparator = '\x1f';
 
 enum class Umlauts { SpelledWithE, PlainVowel };
+
+constexpr UChar32 kDiaeresis = 0x0308;
 
 void appendUtf8(std::string& out, UChar32 c) {
   char bytes[U8_MAX_LENGTH];
@@ -35,20 +39,8 @@ const char* baseLetter(UChar32 c) {
   }
 }
 
-// Appends the key of `utf8`; answers whether it held an umlaut (the other spelling differs).
-bool appendKey(std::string& out, std::string_view utf8, Umlauts umlauts) {
-  bool ascii = true;
-  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
-    // Most names, e-mail addresses and phone numbers: folding is lower-casing, no marks.
-    for (char c : utf8) {
-      if (c < 0x20 || c == 0x7f) c = ' ';
-      else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      out += c;
-    }
-    return false;
-  }
-
+// Appends the key of `utf8` by ICU; answers whether it held an umlaut.
+bool appendKeyByIcu(std::string& out, std::string_view utf8, Umlauts umlauts) {
   icu::UnicodeString text =
       icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   text.foldCase(U_FOLD_CASE_DEFAULT);
@@ -67,7 +59,7 @@ bool appendKey(std::string& out, std::string_view utf8, Umlauts umlauts) {
     const UChar32 c = text.char32At(i);
     i += U16_LENGTH(c);
     if (u_charType(c) == U_NON_SPACING_MARK) {
-      if (c == 0x0308 && (base == 'a' || base == 'o' || base == 'u')) {
+      if (c == kDiaeresis && (base == 'a' || base == 'o' || base == 'u')) {
         umlaut = true;
         if (umlauts == Umlauts::SpelledWithE) out += 'e';
       }
@@ -82,6 +74,71 @@ bool appendKey(std::string& out, std::string_view utf8, Umlauts umlauts) {
     } else {
       appendUtf8(out, c);
     }
+  }
+  return umlaut;
+}
+
+// The keys of the Latin letters up to U+024F, worked out by ICU once: names in European
+// languages then need no ICU call per row, which keeps a search over thousands of clients quick.
+constexpr UChar32 kLatinEnd = 0x250;
+struct LatinKeys {
+  std::vector<std::string> spelled;
+  std::vector<std::string> plain;
+};
+const LatinKeys& latinKeys() {
+  static const LatinKeys keys = [] {
+    LatinKeys k;
+    k.spelled.resize(kLatinEnd);
+    k.plain.resize(kLatinEnd);
+    for (UChar32 c = 0x80; c < kLatinEnd; ++c) {
+      std::string letter;
+      appendUtf8(letter, c);
+      appendKeyByIcu(k.spelled[static_cast<std::size_t>(c)], letter, Umlauts::SpelledWithE);
+      appendKeyByIcu(k.plain[static_cast<std::size_t>(c)], letter, Umlauts::PlainVowel);
+    }
+    return k;
+  }();
+  return keys;
+}
+
+// Appends the key of `utf8`; answers whether it held an umlaut (the other spelling differs).
+bool appendKey(std::string& out, std::string_view utf8, Umlauts umlauts) {
+  const std::size_t start = out.size();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  const LatinKeys* latin = nullptr;
+  bool umlaut = false;
+  char previous = 0;  // the last ASCII letter written, for a diaeresis typed after it
+  for (int32_t i = 0; i < length;) {
+    if (bytes[i] < 0x80) {
+      // Most names, e-mail addresses and phone numbers: folding is lower-casing, no marks.
+      char c = static_cast<char>(bytes[i++]);
+      if (c < 0x20 || c == 0x7f) c = ' ';
+      else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      out += c;
+      previous = c;
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c >= 0x80 && c < kLatinEnd) {
+      if (!latin) latin = &latinKeys();
+      const auto& spelled = latin->spelled[static_cast<std::size_t>(c)];
+      const auto& plain = latin->plain[static_cast<std::size_t>(c)];
+      umlaut = umlaut || spelled != plain;
+      out += umlauts == Umlauts::SpelledWithE ? spelled : plain;
+    } else if (c >= 0x300 && c < 0x370) {
+      // Combining accents: dropped, a diaeresis on a, o or u spelled as e.
+      if (c == kDiaeresis && (previous == 'a' || previous == 'o' || previous == 'u')) {
+        umlaut = true;
+        if (umlauts == Umlauts::SpelledWithE) out += 'e';
+      }
+    } else {
+      // Other scripts, and broken UTF-8: the full rule.
+      out.resize(start);
+      return appendKeyByIcu(out, utf8, umlauts);
+    }
+    previous = 0;
   }
   return umlaut;
 }

@@ -36,6 +36,11 @@ TEST(SearchText, FoldsCaseAccentsAndUmlautSpellings) {
       {"lodz", "Łódź", true},
       {"soren", "Søren", true},
       {"Ö", "O\xCC\x88hlinger", true},  // O + combining diaeresis, as some keyboards send it
+      {"yilmaz", "Yılmaz", true},
+      {"σοφια", "ΣΟΦΊΑ", true},     // beyond the Latin letters
+      {"елка", "Ёлка", true},
+      {"Ёлка", "елка", true},
+      {"öz", "Öztürk Σ", true},     // Latin and Greek in one field
       {"öhl", "Ohlinger", false},   // a typed umlaut asks for one
       {"ue", "Mustermann", false},
       {"el", "Joel", true},         // e after o that is not an umlaut stays a letter
