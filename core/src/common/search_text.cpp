@@ -148,7 +148,7 @@ bool appendKey(std::string& out, std::string_view utf8, Umlauts umlauts) {
 std::string searchKey(std::string_view utf8) {
   std::string key;
   key.reserve(utf8.size() + 4);
-  appendKey(key, utf8, Umlauts::SpelledWithE);
+  appendKey(key, utf8, Umlauts::PlainVowel);
   return key;
 }
 
@@ -156,10 +156,7 @@ std::string searchText(std::span<const std::string_view> fields) {
   std::string text;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) text += kFieldSeparator;
-    if (appendKey(text, fields[i], Umlauts::SpelledWithE)) {
-      text += kFieldSeparator;
-      appendKey(text, fields[i], Umlauts::PlainVowel);
-    }
+    appendKey(text, fields[i], Umlauts::PlainVowel);
   }
   return text;
 }
@@ -175,6 +172,36 @@ std::string likeContainsPattern(std::string_view text) {
   return pattern;
 }
 
-std::string searchPattern(std::string_view term) { return likeContainsPattern(searchKey(term)); }
+std::vector<std::string> searchPatterns(std::string_view term) {
+  std::vector<std::string> keys;
+  std::string plain;
+  appendKey(plain, term, Umlauts::PlainVowel);
+  std::string spelled;
+  if (appendKey(spelled, term, Umlauts::SpelledWithE)) keys.push_back(std::move(spelled));
+  // ae, oe, ue typed for ä, ö, ü.
+  std::string vowels;
+  vowels.reserve(plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    vowels += plain[i];
+    const char c = plain[i];
+    if ((c == 'a' || c == 'o' || c == 'u') && i + 1 < plain.size() && plain[i + 1] == 'e') ++i;
+  }
+  if (vowels != plain) keys.push_back(std::move(vowels));
+  keys.insert(keys.begin(), std::move(plain));
+  std::vector<std::string> patterns;
+  for (const auto& key : keys) patterns.push_back(likeContainsPattern(key));
+  return patterns;
+}
+
+std::string searchCondition(std::string_view textExpression, std::size_t count) {
+  std::string condition = "(";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) condition += " OR ";
+    condition += textExpression;
+    condition += " LIKE ? ESCAPE '\\'";
+  }
+  condition += ")";
+  return condition;
+}
 
 }  // namespace caravell

@@ -5,9 +5,18 @@
 namespace caravell {
 namespace {
 
-// Whether `term` finds `field` the way the list searches do (a substring of the keys).
+// Whether `term` finds `field` the way LIKE does with the term's patterns.
 bool finds(std::string_view term, std::string_view field) {
-  return searchText({field}).find(searchKey(term)) != std::string::npos;
+  const std::string text = searchText({field});
+  for (const auto& pattern : searchPatterns(term)) {
+    std::string key;
+    for (std::size_t i = 1; i + 1 < pattern.size(); ++i) {
+      if (pattern[i] == '\\') ++i;
+      key += pattern[i];
+    }
+    if (text.find(key) != std::string::npos) return true;
+  }
+  return false;
 }
 
 TEST(SearchText, FoldsCaseAccentsAndUmlautSpellings) {
@@ -41,20 +50,24 @@ TEST(SearchText, FoldsCaseAccentsAndUmlautSpellings) {
       {"елка", "Ёлка", true},
       {"Ёлка", "елка", true},
       {"öz", "Öztürk Σ", true},     // Latin and Greek in one field
-      {"öhl", "Ohlinger", false},   // a typed umlaut asks for one
-      {"ue", "Mustermann", false},
+      {"öhl", "Ohlinger", true},    // accents ignored both ways
+      {"Muell", "Mustermann", false},
+      {"Mueller", "Muller", true},
       {"el", "Joel", true},         // e after o that is not an umlaut stays a letter
+      {"joel", "Joel", true},
+      {"er", "Jürgen", false},      // the e-spelling is never put into the stored side
+      {"el", "Müller", false},
       {"müller", "Möller", false},
   };
   for (const auto& c : cases) EXPECT_EQ(finds(c.term, c.field), c.found) << c.term << " in " << c.field;
 }
 
 TEST(SearchText, KeysAndFieldsAsStored) {
-  EXPECT_EQ(searchKey("Öhlinger"), "oehlinger");
+  EXPECT_EQ(searchKey("Öhlinger"), "ohlinger");
   EXPECT_EQ(searchKey("STRASSE"), searchKey("Straße"));
   EXPECT_EQ(searchKey("a\tb"), "a b");
   EXPECT_EQ(searchKey(""), "");
-  EXPECT_EQ(searchText({"Müller", "Ann"}), "mueller\x1fmuller\x1f" "ann");
+  EXPECT_EQ(searchText({"Müller", "Ann"}), "muller\x1f" "ann");
   EXPECT_EQ(searchText({}), "");
 }
 
@@ -65,10 +78,15 @@ TEST(SearchText, AMatchNeverSpansTwoFields) {
   }
 }
 
-TEST(SearchText, PatternsEscapeLikeWildcards) {
+TEST(SearchText, PatternsEscapeLikeWildcardsAndCoverUmlautSpellings) {
   EXPECT_EQ(likeContainsPattern("a%b_c\\d"), "%a\\%b\\_c\\\\d%");
-  EXPECT_EQ(searchPattern("Ö_%"), "%oe\\_\\%%");
-  EXPECT_EQ(searchPattern(""), "%%");
+  using Patterns = std::vector<std::string>;
+  EXPECT_EQ(searchPatterns("Ö_%"), (Patterns{"%o\\_\\%%", "%oe\\_\\%%"}));
+  EXPECT_EQ(searchPatterns("Müller"), (Patterns{"%muller%", "%mueller%"}));
+  EXPECT_EQ(searchPatterns("Mueller"), (Patterns{"%mueller%", "%muller%"}));
+  EXPECT_EQ(searchPatterns("Weber"), (Patterns{"%weber%"}));
+  EXPECT_EQ(searchPatterns(""), (Patterns{"%%"}));
+  EXPECT_EQ(searchCondition("t", 2), "(t LIKE ? ESCAPE '\\' OR t LIKE ? ESCAPE '\\')");
 }
 
 }  // namespace

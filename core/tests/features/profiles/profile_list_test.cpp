@@ -98,14 +98,16 @@ TEST_F(ProfileList, SearchFindsNamesAsPractitionersTypeThem) {
   create("Eva", "Straße");
   create("Émile", "Zoë");
   create("Joel", "Ohlsen");
+  create("Jürgen", "Kurz");
 
   struct Case {
     const char* term;
     std::set<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"öhl", {"Öhlinger"}},
-      {"Öhl", {"Öhlinger"}},
+      {"öhl", {"Öhlinger", "Ohlsen"}},  // accents ignored both ways
+      {"Öhl", {"Öhlinger", "Ohlsen"}},
+      {"oehl", {"Öhlinger"}},
       {"ohl", {"Öhlinger", "Ohlsen"}},
       {"ömer", {"Yılmaz"}},
       {"yilmaz", {"Yılmaz"}},
@@ -117,7 +119,9 @@ TEST_F(ProfileList, SearchFindsNamesAsPractitionersTypeThem) {
       {"STRAẞE", {"Straße"}},
       {"emile", {"Zoë"}},
       {"ZOE", {"Zoë"}},
-      {"el", {"Ohlsen", "Müller", "Mueller"}},
+      {"el", {"Ohlsen", "Mueller"}},
+      {"er", {"Öhlinger", "Berg", "Müller", "Mueller"}},  // not Jürgen: no e is made up
+      {"jurgen", {"Kurz"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lastNamesFor({.searchTerm = std::string(c.term)}), c.expected) << c.term;

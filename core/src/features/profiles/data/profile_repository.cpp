@@ -18,10 +18,10 @@ constexpr std::string_view kListQuery =
 constexpr std::string_view kAllSessionCountsQuery = "SELECT profile_id, COUNT(*) FROM sessions GROUP BY profile_id";
 constexpr std::size_t kLookUpCountsUpTo = 200;
 
-// ?2 is searchPattern(term): the common search rule (case, accents, umlaut spellings) over
-// the five fields at once, one call and one LIKE per row.
-constexpr std::string_view kSearchCondition =
-    " AND search_text(p.first_name, p.last_name, p.code_name, p.email, p.phone_number) LIKE ?2 ESCAPE '\\'";
+// The common search rule (case, accents, umlaut spellings) over the five fields at once:
+// one call per row, and one LIKE per pattern of the term.
+constexpr std::string_view kSearchText =
+    "search_text(p.first_name, p.last_name, p.code_name, p.email, p.phone_number)";
 
 std::string textOr(const db::Value& value, std::string fallback = {}) {
   auto text = value.asText();
@@ -85,8 +85,9 @@ Result<std::vector<ProfileListItem>> ProfileRepository::list(const std::string& 
   std::string sql(kListQuery);
   db::Params params{userId};
   if (filter.searchTerm) {
-    sql += kSearchCondition;
-    params.push_back(searchPattern(*filter.searchTerm));
+    auto patterns = searchPatterns(*filter.searchTerm);
+    sql += " AND " + searchCondition(kSearchText, patterns.size());
+    for (auto& pattern : patterns) params.push_back(std::move(pattern));
   }
   if (filter.showFilter == ShowProfileFilter::Active) sql += " AND p.is_active = 1";
   if (filter.showFilter == ShowProfileFilter::Inactive) sql += " AND p.is_active = 0";

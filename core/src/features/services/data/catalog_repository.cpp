@@ -123,9 +123,12 @@ Result<std::int64_t> CatalogRepository::count(const std::string& userId) {
 Result<std::vector<CatalogEntry>> CatalogRepository::search(const std::string& userId, std::string_view query) {
   // The list searches' one rule: case, accents and umlaut spellings fold; nothing the
   // user typed is a wildcard. An empty query offers every active entry.
+  auto patterns = searchPatterns(query);
+  db::Params params{userId};
+  for (auto& pattern : patterns) params.push_back(std::move(pattern));
   return selectEntries("Failed to search " + std::string(info(kind_).plural) + ": ",
-                       "user_id = ? AND is_active = 1 AND search_text(title) LIKE ? ESCAPE '\\'",
-                       {userId, searchPattern(query)});
+                       "user_id = ? AND is_active = 1 AND " + searchCondition("search_text(title)", params.size() - 1),
+                       params);
 }
 
 Result<CatalogEntry> CatalogRepository::create(const CreateCatalogEntryData& data) {
