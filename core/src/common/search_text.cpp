@@ -127,7 +127,7 @@ bool appendKey(std::string& out, std::string_view utf8, Umlauts umlauts) {
       const auto& plain = latin->plain[static_cast<std::size_t>(c)];
       umlaut = umlaut || spelled != plain;
       out += umlauts == Umlauts::SpelledWithE ? spelled : plain;
-    } else if (c >= 0x300 && c < 0x370) {
+    } else if (c >= 0x300 && c < 0x370 && c != 0x345) {  // U+0345 folds to a letter
       // Combining accents: dropped, a diaeresis on a, o or u spelled as e.
       if (c == kDiaeresis && (previous == 'a' || previous == 'o' || previous == 'u')) {
         umlaut = true;
