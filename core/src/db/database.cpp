@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/file_modes.hpp"
+#include "db/search_function.hpp"
 #include "platform/private_file.hpp"
 
 namespace caravell::db {
@@ -174,6 +175,9 @@ Result<void> Database::open(const std::filesystem::path& path, std::string_view 
   }
   if (auto reason = runBatch(connection, "PRAGMA foreign_keys = ON")) {
     return fail(withReason("Failed to enable foreign keys: ", *reason));
+  }
+  if (registerSearchFunction(connection) != SQLITE_OK) {
+    return fail(withReason("Failed to register the search function: ", errorText(connection)));
   }
 
   connection_ = connection;

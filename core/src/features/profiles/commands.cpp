@@ -69,9 +69,12 @@ void registerProfilesCommands(CommandTable& table, ProfilesCommandDeps deps) {
     const auto id = args.text("id", kProfileIdRule);
     const auto patch = readProfilePatch(args);
     if (auto done = args.finish(); !done) return err(done.error());
-    auto updated = useCases->updateProfile(user.id, *id, patch);
+    auto updated = useCases->updateProfileAndReport(user.id, *id, patch);
     if (!updated) return err(updated.error());
-    return fullProfile(*updated);
+    auto answer = fullProfile(updated->profile);
+    // The code name asked for was taken and got a number: the page says so.
+    if (answer && updated->codeNameAdjusted) (*answer)["codeNameAdjusted"] = true;
+    return answer;
   });
 
   table.addForUser("profiles.deleteProfile", [useCases](const SessionUser& user, ArgReader& args) -> Result<json> {

@@ -30,6 +30,37 @@ TEST(GenerateCodeName, TakesTwoCharactersOfEachTrimmedName) {
   for (const auto& c : cases) EXPECT_EQ(generateCodeName(c.first, c.last), c.expected) << c.first << "|" << c.last;
 }
 
+TEST(IsGeneratedCodeName, TheNamesCodeWithOrWithoutItsNumberIgnoringCase) {
+  struct Case {
+    const char* codeName;
+    const char* first;
+    const char* last;
+    bool generated;
+  };
+  const std::vector<Case> cases = {
+      {"AnBe", "Anna", "Berger", true},
+      {"anbe", "Anna", "Berger", true},    // compared as the code name key compares
+      {" AnBe ", "Anna", "Berger", true},
+      {"AnBe2", "Anna", "Berger", true},
+      {"AnBe9999", "Anna", "Berger", true},
+      {"AnBe1", "Anna", "Berger", false},  // numbering starts at 2
+      {"AnBe02", "Anna", "Berger", false},
+      {"AnBe10000", "Anna", "Berger", false},
+      {"Klientin S", "Anna", "Berger", false},
+      {"AnB", "Anna", "Berger", false},
+      {"LeBe", "Anna", "Berger", false},
+      {"ÄnBä2", "Änne", "Bär", true},
+      {"änbä", "Änne", "Bär", true},
+      {"JoK9", "Jo", "K9", true},          // names ending in digits
+      {"JoK92", "Jo", "K9", true},
+      {"JoK", "Jo", "K9", false},
+      {"", "", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isGeneratedCodeName(c.codeName, c.first, c.last), c.generated) << c.codeName << " " << c.first << " " << c.last;
+  }
+}
+
 class CodeNameCreate : public testing::ProfilesFixture {};
 
 // Each step creates one profile after the ones before it; the table reads top to bottom.

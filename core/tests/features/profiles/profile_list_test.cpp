@@ -60,7 +60,7 @@ TEST_F(ProfileList, SearchTreatsPercentUnderscoreAndBackslashAsText) {
   }
 }
 
-TEST_F(ProfileList, SearchCoversFiveFieldsAndFoldsAsciiCaseOnly) {
+TEST_F(ProfileList, SearchCoversFiveFieldsFoldingCaseAndAccents) {
   const auto otto = create("Otto", "Österreicher", "OtÖs");
   ProfilePatch phone;
   phone.columns.emplace_back("phone_number", "+43 660 1234567");
@@ -72,16 +72,59 @@ TEST_F(ProfileList, SearchCoversFiveFieldsAndFoldsAsciiCaseOnly) {
     bool findsOtto;
   };
   const std::vector<Case> cases = {
-      {"otto", true},     // first name, ASCII case folded
-      {"ÖSTER", true},    // the same letters as stored
-      {"österreicher", false},  // the database folds ASCII letters only
-      {"otös", false},
-      {"OtÖs", true},     // code name
-      {"1234", true},     // phone number
+      {"otto", true},          // first name
+      {"ÖSTER", true},
+      {"österreicher", true},  // case folded beyond ASCII
+      {"oesterreicher", true},
+      {"osterreicher", true},  // accents ignored
+      {"otös", true},          // code name
+      {"OTOES", true},
+      {"1234", true},          // phone number
       {"ebner", false},
+      {"otto österreicher", false},  // one field at a time
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lastNamesFor({.searchTerm = std::string(c.term)}).contains("Österreicher"), c.findsOtto) << c.term;
+  }
+}
+
+// What a German-speaking practitioner types: any case, with or without the accents, umlauts as ae/oe/ue.
+TEST_F(ProfileList, SearchFindsNamesAsPractitionersTypeThem) {
+  create("Anna", "Öhlinger");
+  create("Ömer", "Yılmaz");
+  create("Ärnt", "Berg");
+  create("Hans", "Müller");
+  create("Maria", "Mueller");
+  create("Eva", "Straße");
+  create("Émile", "Zoë");
+  create("Joel", "Ohlsen");
+  create("Jürgen", "Kurz");
+
+  struct Case {
+    const char* term;
+    std::set<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"öhl", {"Öhlinger", "Ohlsen"}},  // accents ignored both ways
+      {"Öhl", {"Öhlinger", "Ohlsen"}},
+      {"oehl", {"Öhlinger"}},
+      {"ohl", {"Öhlinger", "Ohlsen"}},
+      {"ömer", {"Yılmaz"}},
+      {"yilmaz", {"Yılmaz"}},
+      {"ärnt", {"Berg"}},
+      {"MÜLLER", {"Müller", "Mueller"}},
+      {"muller", {"Müller"}},
+      {"Mueller", {"Müller", "Mueller"}},
+      {"strasse", {"Straße"}},
+      {"STRAẞE", {"Straße"}},
+      {"emile", {"Zoë"}},
+      {"ZOE", {"Zoë"}},
+      {"el", {"Ohlsen", "Mueller"}},
+      {"er", {"Öhlinger", "Berg", "Müller", "Mueller"}},  // not Jürgen: no e is made up
+      {"jurgen", {"Kurz"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lastNamesFor({.searchTerm = std::string(c.term)}), c.expected) << c.term;
   }
 }
 

@@ -20,6 +20,7 @@ class ProfileUpdate : public testing::ProfilesFixture {
     if (auto done = args.finish(); !done) return err(done.error());
     return useCases_->updateProfile(user, id, patch);
   }
+  void clearProfiles() { ASSERT_TRUE(db().execute("DELETE FROM profiles")); }
 };
 
 // The batched save of the personal-data form: a name change whose code name collides
@@ -51,6 +52,85 @@ TEST_F(ProfileUpdate, RegeneratingUsesTheStoredOtherName) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->codeName, "LeBe");
   EXPECT_EQ(saved->lastName, "Berger");
+}
+
+// Whatever the page sends with a name change, a code name follows the names only while it
+// is the one the old names generated (with or without its number); a typed one stays.
+TEST_F(ProfileUpdate, ANameChangeReplacesOnlyAGeneratedCodeName) {
+  struct Case {
+    const char* label;
+    const char* typedCode;  // at creation; "" generates one
+    bool takenFirst;        // another Anna Berger exists, so the generated one is AnBe2
+    nlohmann::json change;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"typed, first name fixed", "Klientin S", false, {{"firstName", "Ana"}, {"regenerateCodeName", true}}, "Klientin S"},
+      {"typed, both names", "Klientin S", false,
+       {{"firstName", "Lena"}, {"lastName", "Huber"}, {"regenerateCodeName", true}}, "Klientin S"},
+      {"typed like other names", "LeHu", false, {{"firstName", "Lena"}, {"regenerateCodeName", true}}, "LeHu"},
+      {"generated", "", false, {{"firstName", "Lena"}, {"regenerateCodeName", true}}, "LeBe"},
+      {"generated, no flag sent", "", false, {{"lastName", "Huber"}}, "AnHu"},
+      {"generated with its number", "", true, {{"firstName", "Lena"}, {"regenerateCodeName", true}}, "LeBe"},
+      {"typed as generated, other case", "anbe", false, {{"firstName", "Lena"}, {"regenerateCodeName", true}}, "LeBe"},
+      {"names sent unchanged", "", false, {{"firstName", " Anna "}, {"regenerateCodeName", true}}, "AnBe"},
+      {"typed in the same change", "", false, {{"firstName", "Lena"}, {"codeName", "Neu"}}, "Neu"},
+  };
+  for (const auto& c : cases) {
+    clearProfiles();
+    if (c.takenFirst) create("Anna", "Berger");
+    const auto p = create("Anna", "Berger", c.typedCode);
+    auto saved = update(p.id, c.change);
+    ASSERT_TRUE(saved) << c.label << ": " << saved.error().message;
+    EXPECT_EQ(saved->codeName, c.expected) << c.label;
+    auto stored = useCases_->getProfileByUuid(kUser, p.id);
+    ASSERT_TRUE(stored && *stored) << c.label;
+    EXPECT_EQ((*stored)->codeName, c.expected) << c.label;
+  }
+}
+
+// A code name that had to take a number says so, and the answer carries the stored name.
+TEST_F(ProfileUpdate, ADeduplicatedCodeNameIsReported) {
+  struct Case {
+    const char* label;
+    nlohmann::json change;
+    const char* expected;
+    bool adjusted;
+  };
+  const std::vector<Case> cases = {
+      {"typed and taken", {{"codeName", "JüMü"}}, "JüMü2", true},
+      {"typed, taken in another case", {{"codeName", "jümü"}}, "jümü2", true},
+      {"typed and free", {{"codeName", "Klientin S"}}, "Klientin S", false},
+      {"names lead to a taken one", {{"firstName", "Jürgen"}, {"lastName", "Müller"}, {"regenerateCodeName", true}},
+       "JüMü2", true},
+      {"names lead to a free one", {{"firstName", "Lena"}, {"regenerateCodeName", true}}, "LeHu", false},
+      {"no code name involved", {{"email", "m@example.at"}}, "MaHu", false},
+  };
+  for (const auto& c : cases) {
+    clearProfiles();
+    create("Jürgen", "Müller");
+    const auto maria = create("Maria", "Huber");
+    auto patch = parseProfilePatch(c.change);
+    ASSERT_TRUE(patch) << c.label;
+    auto saved = useCases_->updateProfileAndReport(kUser, maria.id, *patch);
+    ASSERT_TRUE(saved) << c.label << ": " << saved.error().message;
+    EXPECT_EQ(saved->profile.codeName, c.expected) << c.label;
+    EXPECT_EQ(saved->codeNameAdjusted, c.adjusted) << c.label;
+    auto stored = useCases_->getProfileByUuid(kUser, maria.id);
+    ASSERT_TRUE(stored && *stored) << c.label;
+    EXPECT_EQ((*stored)->codeName, c.expected) << c.label;
+  }
+  // Renaming again within the same numbered name is no new adjustment.
+  clearProfiles();
+  create("Anna", "Berger");
+  const auto second = create("Anna", "Berger");
+  ASSERT_EQ(second.codeName, "AnBe2");
+  auto patch = parseProfilePatch({{"lastName", "Bergmann"}, {"regenerateCodeName", true}});
+  ASSERT_TRUE(patch);
+  auto again = useCases_->updateProfileAndReport(kUser, second.id, *patch);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->profile.codeName, "AnBe2");
+  EXPECT_FALSE(again->codeNameAdjusted);
 }
 
 TEST_F(ProfileUpdate, BlankRequiredFieldsAreRefusedAndNothingIsWritten) {

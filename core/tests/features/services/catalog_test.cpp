@@ -299,8 +299,8 @@ TEST_F(ServicesCatalog, AnotherUsersEntryIsNotFound) {
   EXPECT_EQ(refusal("services.getAll", {{"kind", "neither"}})["code"], "INVALID_ARGUMENTS");
 }
 
-TEST_F(ServicesCatalog, SearchTakesTheQueryAsPlainTextIgnoringCase) {
-  for (const char* title : {"100% Einzel", "Paar_therapie", "Paartherapie", "Ärztlicher Bericht", "Gruppe"}) {
+TEST_F(ServicesCatalog, SearchTakesTheQueryAsPlainTextIgnoringCaseAndAccents) {
+  for (const char* title : {"100% Einzel", "Paar_therapie", "Paartherapie", "Ärztlicher Bericht", "Gruppe", "Kurz\\lang"}) {
     call("services.create", {{"kind", "main"}, {"title", title}, {"pricePerUnit", 50}});
   }
   call("services.update", {{"kind", "main"}, {"id", entryTitled("main", "Gruppe")["id"]}, {"isActive", false}});
@@ -314,9 +314,14 @@ TEST_F(ServicesCatalog, SearchTakesTheQueryAsPlainTextIgnoringCase) {
       {"paar_", {"Paar_therapie"}},
       {"PAAR", {"Paar_therapie", "Paartherapie"}},
       {"ärzt", {"Ärztlicher Bericht"}},
+      {"ÄRZT", {"Ärztlicher Bericht"}},
+      {"aerzt", {"Ärztlicher Bericht"}},
+      {"arzt", {"Ärztlicher Bericht"}},
+      {"\\", {"Kurz\\lang"}},
+      {"z\\l", {"Kurz\\lang"}},
       {"' OR 1=1 --", {}},
       {"grup", {}},  // inactive entries are not offered
-      {"", {"100% Einzel", "Paar_therapie", "Paartherapie", "Ärztlicher Bericht"}},
+      {"", {"100% Einzel", "Paar_therapie", "Paartherapie", "Ärztlicher Bericht", "Kurz\\lang"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(titles(call("services.search", {{"kind", "main"}, {"query", c.query}})), c.found) << c.query;

@@ -119,6 +119,13 @@ Result<Profile> ProfileUseCases::createProfile(const std::string& userId, const 
 
 Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const std::string& id,
                                                const ProfilePatch& patch) {
+  auto updated = updateProfileAndReport(userId, id, patch);
+  if (!updated) return err(updated.error());
+  return std::move(updated->profile);
+}
+
+Result<UpdatedProfile> ProfileUseCases::updateProfileAndReport(const std::string& userId, const std::string& id,
+                                                               const ProfilePatch& patch) {
   // Required names: a blank one is refused, never stored.
   auto required = [](const std::optional<std::string>& value, const char* field) -> Result<std::optional<std::string>> {
     if (!value) return std::optional<std::string>();
@@ -133,7 +140,7 @@ Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const 
   auto typedCodeName = required(patch.codeName, "codeName");
   if (!typedCodeName) return err(typedCodeName.error());
 
-  return database_.withTransaction([&](db::Transaction&) -> Result<Profile> {
+  return database_.withTransaction([&](db::Transaction&) -> Result<UpdatedProfile> {
     auto stored = findWithSessionCount(userId, id);
     if (!stored) return err(stored.error());
     if (!*stored) return err(notFound());
@@ -143,16 +150,22 @@ Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const 
     if (*firstName) columns.emplace_back("first_name", **firstName);
     if (*lastName) columns.emplace_back("last_name", **lastName);
 
+    // The page asks to regenerate on every name change; whether the code name follows is
+    // decided here, so a typed one survives a typo fix in the first name.
+    const bool namesChanged = (*firstName && **firstName != trimText(before.firstName)) ||
+                              (*lastName && **lastName != trimText(before.lastName));
     std::string codeNameBase;
     if (*typedCodeName) {
       codeNameBase = **typedCodeName;
-    } else if (patch.regenerateCodeName) {
+    } else if (namesChanged && isGeneratedCodeName(before.codeName, before.firstName, before.lastName)) {
       // A blank result (both names gone) leaves the stored code name alone.
       codeNameBase = generateCodeName(firstName->value_or(before.firstName), lastName->value_or(before.lastName));
     }
+    bool codeNameAdjusted = false;
     if (!codeNameBase.empty()) {
       auto codeName = uniqueCodeName(userId, codeNameBase, id);
       if (!codeName) return err(codeName.error());
+      codeNameAdjusted = *codeName != codeNameBase && (*typedCodeName || *codeName != before.codeName);
       columns.emplace_back("code_name", *codeName);
     }
 
@@ -173,14 +186,14 @@ Result<Profile> ProfileUseCases::updateProfile(const std::string& userId, const 
         columns.emplace_back("invoice_recipient_data", mergeInvoiceRecipient(before.invoiceRecipient, **patch.invoiceRecipient));
       }
     }
-    if (columns.empty()) return before;
+    if (columns.empty()) return UpdatedProfile{before};
 
     auto updated = repository_.update(userId, id, columns, nowSeconds());
     if (!updated) return err(updated.error());
     auto after = findWithSessionCount(userId, id);
     if (!after) return err(after.error());
     if (!*after) return err(makeFailure(FailureKind::NotFound, "Failed to update profile: Profile not found after update"));
-    return std::move(**after);
+    return UpdatedProfile{std::move(**after), codeNameAdjusted};
   });
 }
 

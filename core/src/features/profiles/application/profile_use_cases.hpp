@@ -27,6 +27,14 @@ struct CreateProfileInput {
   bool isExample = false;
 };
 
+struct UpdatedProfile {
+  Profile profile;
+  // The code name this change wrote got a number because the one asked for was taken:
+  // typed "JüMü", stored "JüMü2". Also for one following new names, unless it is the
+  // code name the profile already had.
+  bool codeNameAdjusted = false;
+};
+
 class ProfileUseCases {
  public:
   ProfileUseCases(db::DatabaseClient& database, const Clock& clock, std::shared_ptr<const ProfileSeams> seams);
@@ -40,8 +48,11 @@ class ProfileUseCases {
   // One transaction: a unique code name, the row, the initial invoice password and the
   // default template; a failure anywhere leaves nothing behind.
   Result<Profile> createProfile(const std::string& userId, const CreateProfileInput& input);
-  // Writes only what the patch carries. A code name it writes, typed or following the
-  // names, is made unique the way creation does it.
+  // Writes only what the patch carries. A changed name brings a new code name only while
+  // the stored one is still what the old names generated; one the user typed stays. A code
+  // name it writes, typed or following the names, is made unique the way creation does it.
+  Result<UpdatedProfile> updateProfileAndReport(const std::string& userId, const std::string& id,
+                                                const ProfilePatch& patch);
   Result<Profile> updateProfile(const std::string& userId, const std::string& id, const ProfilePatch& patch);
   // The rows in one transaction (with whatever other features clean up in it), then the
   // work they hand back. Answers whether there was a profile to delete.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/search_text.hpp"
 #include "features/profiles/data/invoice_recipient_column.hpp"
 #include "features/profiles/data/profile_columns.hpp"
 
@@ -12,10 +13,10 @@ constexpr std::string_view kListQuery =
     "SELECT p.id, p.first_name, p.last_name, p.code_name, p.avatar_path, p.profile_number, p.is_active, "
     "p.is_example FROM profiles p WHERE p.user_id = ?1";
 
-// ?2 is the escaped pattern; LIKE folds the case of ASCII letters only.
-constexpr std::string_view kSearchCondition =
-    " AND (p.first_name LIKE ?2 ESCAPE '\\' OR p.last_name LIKE ?2 ESCAPE '\\' OR p.code_name LIKE ?2 ESCAPE '\\'"
-    " OR p.email LIKE ?2 ESCAPE '\\' OR p.phone_number LIKE ?2 ESCAPE '\\')";
+// The common search rule (case, accents, umlaut spellings) over the five fields at once:
+// one call per row, and one LIKE per pattern of the term.
+constexpr std::string_view kSearchText =
+    "search_text(p.first_name, p.last_name, p.code_name, p.email, p.phone_number)";
 
 std::string textOr(const db::Value& value, std::string fallback = {}) {
   auto text = value.asText();
@@ -78,8 +79,9 @@ Result<std::vector<ProfileListItem>> ProfileRepository::list(const std::string& 
   std::string sql(kListQuery);
   db::Params params{userId};
   if (filter.searchTerm) {
-    sql += kSearchCondition;
-    params.push_back(likeContainsPattern(*filter.searchTerm));
+    auto patterns = searchPatterns(*filter.searchTerm);
+    sql += " AND " + searchCondition(kSearchText, patterns.size());
+    for (auto& pattern : patterns) params.push_back(std::move(pattern));
   }
   if (filter.showFilter == ShowProfileFilter::Active) sql += " AND p.is_active = 1";
   if (filter.showFilter == ShowProfileFilter::Inactive) sql += " AND p.is_active = 0";

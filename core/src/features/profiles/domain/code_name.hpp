@@ -16,6 +16,11 @@ std::string generateCodeName(std::string_view firstName, std::string_view lastNa
 // What two code names are compared by: trimmed, without regard to case.
 std::string codeNameKey(std::string_view codeName);
 
+// Whether `codeName` is still the one the names generate, with or without the number that
+// made it unique (JoDo, JoDo2 … JoDo9999), compared as codeNameKey compares. Anything
+// else was typed by the user, and a change of the names leaves it alone.
+bool isGeneratedCodeName(std::string_view codeName, std::string_view firstName, std::string_view lastName);
+
 // The first of base, base2 … base9999 that `isTaken` (given a code-name key) does not
 // claim; nothing when all are taken.
 std::optional<std::string> resolveUniqueCodeName(const std::string& base,

@@ -71,15 +71,4 @@ void sortProfiles(std::vector<ProfileListItem>& items, SortProfileBy sortBy, Sor
   items = std::move(sorted);
 }
 
-std::string likeContainsPattern(const std::string& term) {
-  std::string pattern = "%";
-  pattern.reserve(term.size() + 2);
-  for (char c : term) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  pattern += '%';
-  return pattern;
-}
-
 }  // namespace caravell::profiles

@@ -32,7 +32,4 @@ bool isProfileFilterDefault(const ProfileFilter& filter);
 // the id as the final tie-break. Descending reverses everything else.
 void sortProfiles(std::vector<ProfileListItem>& items, SortProfileBy sortBy, SortProfileDirection direction);
 
-// The search term as a LIKE pattern "%term%" whose own %, _ and \ match only themselves (ESCAPE '\').
-std::string likeContainsPattern(const std::string& term);
-
 }  // namespace caravell::profiles

@@ -62,7 +62,8 @@ struct ProfilePatch {
   std::optional<std::string> firstName;
   std::optional<std::string> lastName;
   std::optional<std::string> codeName;
-  // The names changed after the code name was last typed: the code name follows them.
+  // What the page sends with a name change. Accepted, but the update decides by itself
+  // whether the code name follows the names (only while it is the generated one).
   bool regenerateCodeName = false;
   // Every other field, checked and converted: column name and value.
   std::vector<std::pair<std::string, db::Value>> columns;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "common/unicode_text.hpp"
+#include "common/search_text.hpp"
 #include "features/services/data/multiplier_options_column.hpp"
 #include "platform/uuid.hpp"
 
@@ -123,18 +123,14 @@ Result<std::int64_t> CatalogRepository::count(const std::string& userId) {
 }
 
 Result<std::vector<CatalogEntry>> CatalogRepository::search(const std::string& userId, std::string_view query) {
-  // The database folds only ASCII letters; "ä" must find "Ä" too, so the match runs here
-  // over the user's active entries (a price list, not a ledger).
-  auto active = selectEntries("Failed to search " + std::string(info(kind_).plural) + ": ",
-                              "user_id = ? AND is_active = 1", {userId});
-  if (!active) return err(active.error());
-  // Plain substring match: nothing in the query is a wildcard.
-  const auto needle = foldCase(query);
-  std::vector<CatalogEntry> found;
-  for (auto& entry : *active) {
-    if (needle.empty() || foldCase(entry.title).find(needle) != std::string::npos) found.push_back(std::move(entry));
-  }
-  return found;
+  // The list searches' one rule: case, accents and umlaut spellings fold; nothing the
+  // user typed is a wildcard. An empty query offers every active entry.
+  auto patterns = searchPatterns(query);
+  db::Params params{userId};
+  for (auto& pattern : patterns) params.push_back(std::move(pattern));
+  return selectEntries("Failed to search " + std::string(info(kind_).plural) + ": ",
+                       "user_id = ? AND is_active = 1 AND " + searchCondition("search_text(title)", params.size() - 1),
+                       params);
 }
 
 Result<CatalogEntry> CatalogRepository::create(const CreateCatalogEntryData& data) {
