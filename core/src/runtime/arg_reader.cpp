@@ -78,6 +78,7 @@ struct ArgReader::Scope {
   const json* object = nullptr;  // nothing when the value was absent or not an object
   std::string prefix;            // "" for the arguments, "filter." or "items[2]." below
   std::set<std::string, std::less<>> read;
+  bool quiet = false;            // its object was already refused: its fields add nothing
 };
 
 struct ArgReader::State {
@@ -88,20 +89,24 @@ struct ArgReader::State {
 };
 
 ArgReader::ArgReader(const json& args) : state_(std::make_shared<State>()) {
-  state_->scopes.push_back(Scope{args.is_object() ? &args : nullptr, "", {}});
-  if (!args.is_object()) add("", arg_error::kType, "The arguments must be a JSON object");
+  state_->scopes.push_back(Scope{args.is_object() ? &args : nullptr, "", {}, !args.is_object()});
+  if (!args.is_object()) {
+    state_->errors.push_back(FieldError{"", std::string(arg_error::kType), "The arguments must be a JSON object"});
+  }
 }
 
 ArgReader::ArgReader(std::shared_ptr<State> state, std::size_t scope) : state_(std::move(state)), scope_(scope) {}
 
 ArgReader ArgReader::nested(const json* value, std::string prefix) {
-  state_->scopes.push_back(Scope{value && value->is_object() ? value : nullptr, std::move(prefix), {}});
+  const bool isObject = value && value->is_object();
+  state_->scopes.push_back(Scope{isObject ? value : nullptr, std::move(prefix), {}, !isObject});
   return ArgReader(state_, state_->scopes.size() - 1);
 }
 
 std::string ArgReader::path(std::string_view field) const { return state_->scopes[scope_].prefix + std::string(field); }
 
 void ArgReader::add(std::string field, std::string_view code, std::string message) {
+  if (state_->scopes[scope_].quiet) return;
   auto& errors = state_->errors;
   for (const auto& e : errors) {
     if (e.field == field) return;  // the first refusal of a field says enough

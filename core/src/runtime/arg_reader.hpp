@@ -77,6 +77,7 @@ class ArgReader {
   // `args` must outlive the reader; a value that is not an object reads as one
   // with no fields and records an error on the first read.
   explicit ArgReader(const nlohmann::json& args);
+  explicit ArgReader(const nlohmann::json&& args) = delete;
 
   std::optional<std::string> text(std::string_view field, TextRule rule = {});
   std::optional<std::string> optionalText(std::string_view field, TextRule rule = {});

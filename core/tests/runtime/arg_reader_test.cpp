@@ -92,7 +92,8 @@ TEST(ArgReader, EachTypeReadsItsValuesAndRefusesTheRest) {
 }
 
 TEST(ArgReader, MissingNullAndOptionalForms) {
-  ArgReader reader(json{{"a", nullptr}, {"c", "x"}});
+  const json args = {{"a", nullptr}, {"c", "x"}};
+  ArgReader reader(args);
   EXPECT_EQ(reader.optionalText("a"), std::nullopt) << "null reads as absent";
   EXPECT_EQ(reader.optionalText("b"), std::nullopt);
   EXPECT_EQ(reader.nullableText("b"), std::nullopt) << "absent: leave as it is";
