@@ -73,7 +73,7 @@ void registerProfilesCommands(CommandTable& table, ProfilesCommandDeps deps) {
     if (!updated) return err(updated.error());
     auto answer = fullProfile(updated->profile);
     // The code name asked for was taken and got a number: the page says so.
-    if (answer && updated->codeNameAdjusted) (*answer)["codeNameAdjusted"] = true;
+    if (updated->codeNameAdjusted) answer["codeNameAdjusted"] = true;
     return answer;
   });
 
