@@ -24,6 +24,8 @@ struct FieldRule {
 };
 
 constexpr TextRule kShortRule{.maxLength = 100};
+// A blank name of tabs is "required", not "control character": readName checks.
+constexpr TextRule kNameInputRule{.maxLength = kNameRule.maxLength, .commandChecksControls = true};
 constexpr TextRule kAddressRule{.maxLength = 300};
 constexpr TextRule kNotesRule{.maxLength = 100'000, .multiline = true};
 constexpr TextRule kCustomKeyRule{.maxLength = 100};
@@ -69,6 +71,16 @@ constexpr bool matchesWritableColumns() {
   return true;
 }
 static_assert(kFieldRules.size() == kWritableColumns.size() && matchesWritableColumns());
+
+// C0 and C1 controls and DEL.
+bool hasControlCharacter(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7f) return true;
+    if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) return true;
+  }
+  return false;
+}
 
 bool inRange(std::int64_t value, IntegerRange range) { return value >= range.min && value <= range.max; }
 
@@ -264,13 +276,24 @@ std::optional<std::optional<InvoiceRecipientPatch>> readInvoiceRecipient(ArgRead
   return std::optional<InvoiceRecipientPatch>(std::move(patch));
 }
 
+// A name: blank ones pass on (the use case says which are required), control
+// characters inside it do not.
+std::optional<std::string> readName(ArgReader& args, std::string_view field, bool required) {
+  auto name = required ? args.text(field, kNameInputRule) : args.optionalText(field, kNameInputRule);
+  if (name && hasControlCharacter(trimText(*name))) {
+    args.fail(field, arg_error::kControlCharacter, std::string(field) + " must not contain control characters");
+    return std::nullopt;
+  }
+  return name;
+}
+
 }  // namespace
 
 ProfilePatch readProfilePatch(ArgReader& args) {
   ProfilePatch patch;
   for (auto [field, target] : {std::pair{"firstName", &patch.firstName}, std::pair{"lastName", &patch.lastName},
                                std::pair{"codeName", &patch.codeName}}) {
-    if (args.has(field)) *target = args.text(field, kNameRule);
+    if (args.has(field)) *target = readName(args, field, true);
   }
   if (args.has("regenerateCodeName")) patch.regenerateCodeName = args.flag("regenerateCodeName").value_or(false);
   for (const auto& rule : kFieldRules) {
@@ -286,9 +309,9 @@ ProfilePatch readProfilePatch(ArgReader& args) {
 
 CreateProfileInput readCreateProfile(ArgReader& args) {
   CreateProfileInput input;
-  input.firstName = args.optionalText("firstName", kNameRule).value_or("");
-  input.lastName = args.optionalText("lastName", kNameRule).value_or("");
-  input.codeName = args.optionalText("codeName", kNameRule).value_or("");
+  input.firstName = readName(args, "firstName", false).value_or("");
+  input.lastName = readName(args, "lastName", false).value_or("");
+  input.codeName = readName(args, "codeName", false).value_or("");
   input.avatarPath = args.optionalText("avatarPath", kAvatarRule);
   input.isActive = args.flag("isActive", true);
   return input;

@@ -16,7 +16,8 @@ constexpr TextRule kNameRule{.maxLength = 200};
 constexpr TextRule kDescriptionRule{.maxLength = 2'000, .multiline = true};
 // The use case refuses 0 with the field marked; the reader keeps out the absurd.
 constexpr NumberRange kQuantityRange{.min = 0, .max = service_templates::kMaxTemplateQuantity};
-constexpr IntegerRange kDisplayOrderRange{.min = 0, .max = 1'000'000};
+// Below 0 puts a row first.
+constexpr IntegerRange kDisplayOrderRange{.min = -1'000'000, .max = 1'000'000};
 
 // "name" must be there; null reads as empty and is refused by the use case.
 service_templates::TemplateInput readTemplateInput(ArgReader& args) {

@@ -89,7 +89,7 @@ TEST_F(CatalogLimits, TemplateValuesOutOfBoundsAreRefusedAndChangeNothing) {
        {{"templateId", standard["id"]}, {"additionalServiceId", travel["id"]}, {"defaultQuantity", 10'001}},
        "defaultQuantity"},
       {"service_templates.updateAdditionalService", {{"id", rowId}, {"displayOrder", 1LL << 40}}, "displayOrder"},
-      {"service_templates.updateAdditionalService", {{"id", rowId}, {"displayOrder", -1}}, "displayOrder"},
+      {"service_templates.updateAdditionalService", {{"id", rowId}, {"displayOrder", -(1LL << 40)}}, "displayOrder"},
       {"service_templates.updateAdditionalService", {{"id", rowId}, {"defaultQuantity", nullptr}}, "defaultQuantity"},
   };
   for (const auto& c : cases) {
