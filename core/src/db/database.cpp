@@ -176,6 +176,11 @@ Result<void> Database::open(const std::filesystem::path& path, std::string_view 
   if (auto reason = runBatch(connection, "PRAGMA foreign_keys = ON")) {
     return fail(withReason("Failed to enable foreign keys: ", *reason));
   }
+  // Every page read from the file is decrypted again unless it is still cached; the
+  // default 2 MB is smaller than a practice's lists and indexes after a few years.
+  if (auto reason = runBatch(connection, "PRAGMA cache_size = -32768")) {
+    return fail(withReason("Failed to size the page cache: ", *reason));
+  }
   if (registerSearchFunction(connection) != SQLITE_OK) {
     return fail(withReason("Failed to register the search function: ", errorText(connection)));
   }
