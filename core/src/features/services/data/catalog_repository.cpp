@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/search_text.hpp"
+#include "common/unicode_text.hpp"
 #include "features/services/data/multiplier_options_column.hpp"
 #include "platform/uuid.hpp"
 
