@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kListQuery =
     "SELECT p.id, p.first_name, p.last_name, p.code_name, p.avatar_path, p.profile_number, p.is_active, "
-    "p.is_example FROM profiles p WHERE p.user_id = ?1";
+    "p.is_example, p.gender FROM profiles p WHERE p.user_id = ?1";
 
 // For a long list one pass over the sessions index is cheapest; a short one (a search
 // for a name) looks its few profiles up instead.
@@ -122,6 +122,7 @@ Result<std::vector<ProfileListItem>> ProfileRepository::list(const std::string& 
     item.profileNumber = finiteNumber(row[5]);
     item.isActive = row[6].asBool().value_or(true);
     item.isExample = row[7].asBool().value_or(false);
+    item.gender = row[8].asText();
     if (const auto count = sessionCounts.find(item.id); count != sessionCounts.end()) item.numberOfSessions = count->second;
     items.push_back(std::move(item));
   }
