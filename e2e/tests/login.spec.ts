@@ -11,7 +11,7 @@ async function submitLogin(page: Page, identifier: string, password: string) {
 async function expectDashboard(page: Page, serve: Serve, timeout?: number) {
   await expect(page).toHaveURL(`${serve.origin}/dashboard`, { timeout });
   await expect(page.getByRole('navigation', { name: 'Hauptnavigation' })).toBeVisible();
-  await expect(page.getByRole('heading', { name: 'Dashboard' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Übersicht' })).toBeVisible();
 }
 
 test.describe('login', () => {

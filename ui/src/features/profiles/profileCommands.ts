@@ -29,6 +29,8 @@ export interface ProfileListItem {
   isActive: boolean;
   isExample: boolean;
   numberOfSessions: number;
+  /** Picks the default avatar; absent from older cores. */
+  gender?: Gender | null;
 }
 
 export interface ProfileList {
@@ -151,6 +153,7 @@ export interface ProfileChange extends Partial<Record<ProfileTextField, string |
 export type UpdatedProfile = Profile & { codeNameAdjusted?: boolean };
 
 export const listProfiles = (filter: Partial<ProfileFilter>) => invoke<ProfileList>('profiles.getAllProfiles', { filter });
+export const getProfileCount = () => invoke<number>('profiles.getProfileCount');
 export const getProfile = (id: string) => invoke<Profile | null>('profiles.getProfileByUuid', { id });
 export const createProfile = (args: CreateProfileArgs) => invoke<Profile>('profiles.createProfile', args);
 export const updateProfile = (id: string, change: ProfileChange) => invoke<UpdatedProfile>('profiles.updateProfile', { id, ...change });
