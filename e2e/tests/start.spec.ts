@@ -30,9 +30,11 @@ test.describe('start screen', () => {
     await expect(page).toHaveURL(/\/profiles\/[0-9a-f-]{36}\?tab=general$/);
     await expect(page.getByRole('heading', { name: 'Jürgen Mürz' })).toBeVisible();
     await expect(page.getByLabel('Geburtsdatum', { exact: true })).toHaveValue('1975-03-14');
-    // Going back does not open the dialog again.
+    const clientUrl = page.url();
+    // Going back does not open the dialog again: the list shows the chosen client.
     await page.goBack();
-    await expect(page).toHaveURL(`${serve.origin}/profiles`);
+    await expect(page).toHaveURL(clientUrl.replace('?tab=general', ''));
+    await expect(page.getByRole('heading', { name: 'Jürgen Mürz' })).toBeVisible();
     await expect(page.getByRole('dialog')).toHaveCount(0);
 
     await page.getByRole('link', { name: 'Übersicht' }).click();
@@ -50,6 +52,8 @@ test.describe('start screen', () => {
   test('the create dialog keeps its buttons in view in a 900×600 window', async ({ page, serve }) => {
     await page.setViewportSize({ width: 900, height: 600 });
     await logIn(page, serve);
+    await expect(page.getByRole('link', { name: 'Erste:n Klient:in anlegen' })).toBeInViewport({ ratio: 1 });
+    await page.screenshot({ path: test.info().outputPath('start-900x600.png') });
     await page.getByRole('link', { name: 'Erste:n Klient:in anlegen' }).click();
     const dialog = page.getByRole('dialog', { name: 'Klient:in anlegen' });
     await expect(dialog.getByRole('button', { name: 'Abbrechen' })).toBeInViewport({ ratio: 1 });
