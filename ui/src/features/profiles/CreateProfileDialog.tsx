@@ -107,6 +107,9 @@ export function CreateProfileDialog({ onClose, onCreated }: CreateProfileDialogP
     }
     setSaving(false);
     if (profile) {
+      // The core adds a number to a code name that is taken; say so, the header shows the result.
+      const requested = values.codeName.trim();
+      if (profile.codeName !== requested) snackbar.info(t('profiles.code_name_adjusted', { requested, stored: profile.codeName }));
       onCreated(profile.id);
     } else {
       setFailure(profileFailureMessage(t, useProfileListStore.getState().error));

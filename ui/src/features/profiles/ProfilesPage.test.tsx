@@ -201,8 +201,8 @@ describe('create dialog with a birth date', () => {
     const user = userEvent.setup();
     await user.click(screen.getByRole('button', { name: '+ Klient:in anlegen' }));
     const dialog = await screen.findByRole('dialog', { name: 'Klient:in anlegen' });
-    await user.type(within(dialog).getByLabelText('Vorname'), 'Jürgen');
-    await user.type(within(dialog).getByLabelText('Nachname'), 'Mürz');
+    fireEvent.change(within(dialog).getByLabelText('Vorname'), { target: { value: 'Jürgen' } });
+    fireEvent.change(within(dialog).getByLabelText('Nachname'), { target: { value: 'Mürz' } });
     fireEvent.change(within(dialog).getByLabelText('Geburtsdatum (optional)'), { target: { value: '1975-03-14' } });
     await user.click(within(dialog).getByRole('button', { name: 'Klient:in anlegen' }));
 
@@ -213,6 +213,25 @@ describe('create dialog with a birth date', () => {
     expect(useSnackbarStore.getState().items.map((i) => i.message)).toEqual(notices);
   });
 
+  it('says so when the code name asked for was taken and the core added a number', async () => {
+    applyAuth(signedIn());
+    const handlers = profileHandlers();
+    const { path } = renderRoutes('/profiles', {
+      ...handlers,
+      'profiles.createProfile': (args: Record<string, unknown>) => handlers['profiles.createProfile']({ ...args, codeName: `${String(args.codeName)}2` }),
+    });
+    await waitFor(() => expect(rowNames()).toHaveLength(3));
+    const user = userEvent.setup();
+    await user.click(screen.getByRole('button', { name: '+ Klient:in anlegen' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Klient:in anlegen' });
+    fireEvent.change(within(dialog).getByLabelText('Vorname'), { target: { value: 'Jürgen' } });
+    fireEvent.change(within(dialog).getByLabelText('Nachname'), { target: { value: 'Mürz' } });
+    await waitFor(() => expect((within(dialog).getByLabelText('Kürzel') as HTMLInputElement).value).toBe('JüMü'));
+    await user.click(within(dialog).getByRole('button', { name: 'Klient:in anlegen' }));
+    await waitFor(() => expect(path()).toBe('/profiles/p-new?tab=general'));
+    expect(useSnackbarStore.getState().items.map((i) => i.message)).toEqual(['Das Kürzel „JüMü“ ist bereits vergeben; gespeichert wurde „JüMü2“.']);
+  });
+
   it('asks for nothing more without a birth date', async () => {
     applyAuth(signedIn());
     const { core, path } = renderRoutes('/profiles', profileHandlers());
@@ -220,8 +239,8 @@ describe('create dialog with a birth date', () => {
     const user = userEvent.setup();
     await user.click(screen.getByRole('button', { name: '+ Klient:in anlegen' }));
     const dialog = await screen.findByRole('dialog', { name: 'Klient:in anlegen' });
-    await user.type(within(dialog).getByLabelText('Vorname'), 'Jürgen');
-    await user.type(within(dialog).getByLabelText('Nachname'), 'Mürz');
+    fireEvent.change(within(dialog).getByLabelText('Vorname'), { target: { value: 'Jürgen' } });
+    fireEvent.change(within(dialog).getByLabelText('Nachname'), { target: { value: 'Mürz' } });
     await user.click(within(dialog).getByRole('button', { name: 'Klient:in anlegen' }));
     await waitFor(() => expect(path()).toBe('/profiles/p-new?tab=general'));
     expect(core.count('profiles.updateProfile')).toBe(0);
