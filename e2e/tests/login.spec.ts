@@ -41,7 +41,7 @@ test.describe('login', () => {
   test('a wrong password is refused in German and leaves the form', async ({ page, serve }) => {
     await page.goto(serve.startUrl);
     await submitLogin(page, serve.account.name, 'nicht-das-passwort');
-    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig');
+    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig.');
     expect(page.url()).toBe(`${serve.origin}/login`);
 
     // Typing again clears the message; the right password then gets in.
@@ -64,7 +64,7 @@ test.describe('login', () => {
     expect(gone.ok()).toBe(true);
     await page.getByLabel('Passwort', { exact: true }).fill('nicht-das-passwort');
     await page.getByRole('button', { name: 'Anmelden' }).click();
-    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig');
+    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig.');
 
     await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
     await page.getByRole('button', { name: 'Anmelden' }).click();
