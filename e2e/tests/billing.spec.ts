@@ -1,7 +1,7 @@
 import { expect, test } from './serve';
 import { logIn, logOutThroughCore, openSettings } from './session';
 
-const READINESS = 'Diesem Konto fehlen Angaben, die eine ordnungsgemäße Rechnung braucht.';
+const READINESS = 'Für eine ordnungsgemäße Rechnung fehlen noch:';
 const SAVING = 'Wird automatisch gespeichert …';
 
 test.describe('invoice data and numbering', () => {

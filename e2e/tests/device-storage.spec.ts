@@ -34,25 +34,25 @@ test.describe('device storage', () => {
   test('holds no client name and no search term after working with profiles', async ({ page, serve }) => {
     test.setTimeout(60_000);
     await logIn(page, serve);
-    await page.getByRole('link', { name: 'Profile' }).click();
+    await page.getByRole('link', { name: 'Klient:innen' }).click();
 
-    await page.getByRole('button', { name: '+ Profil hinzufügen' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Profil anlegen' });
+    await page.getByRole('button', { name: '+ Klient:in anlegen' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Klient:in anlegen' });
     await dialog.getByLabel('Vorname').fill('Hedwig');
     await dialog.getByLabel('Nachname').fill('Zaunkönig');
-    await dialog.getByRole('button', { name: 'Profil hinzufügen' }).click();
+    await dialog.getByRole('button', { name: 'Klient:in anlegen' }).click();
     await expect(page.getByRole('heading', { name: 'Hedwig Zaunkönig' })).toBeVisible();
 
-    const search = page.getByRole('searchbox', { name: 'Profile durchsuchen …' });
+    const search = page.getByRole('searchbox', { name: 'Klient:innen durchsuchen …' });
     await search.fill('Zaunk');
-    const list = page.getByRole('listbox', { name: 'Profile' });
+    const list = page.getByRole('listbox', { name: 'Klient:innen' });
     await expect(list.getByRole('option')).toHaveCount(1);
     await list.getByRole('option', { name: /Hedwig Zaunkönig/ }).click();
     await expect(page.getByRole('heading', { name: 'Hedwig Zaunkönig' })).toBeVisible();
 
     await page.getByRole('button', { name: 'Sortieren und filtern' }).click();
     await page.getByRole('button', { name: 'Sortierrichtung umkehren' }).click();
-    await page.getByLabel('Sortieren nach').selectOption({ label: 'Codename' });
+    await page.getByLabel('Sortieren nach').selectOption({ label: 'Kürzel' });
     await expect(list.getByRole('option')).toHaveCount(1);
 
     const stored = await deviceStorage(page);
@@ -64,6 +64,6 @@ test.describe('device storage', () => {
     await page.getByRole('button', { name: 'Aktionen' }).click();
     await page.getByRole('menuitem', { name: 'Profil löschen' }).click();
     await page.getByRole('alertdialog', { name: 'Profil löschen' }).getByRole('button', { name: 'Löschen' }).click();
-    await expect(page.getByText('Profil gelöscht')).toBeVisible();
+    await expect(page.getByText('Das Profil wurde gelöscht.')).toBeVisible();
   });
 });

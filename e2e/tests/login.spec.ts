@@ -11,7 +11,7 @@ async function submitLogin(page: Page, identifier: string, password: string) {
 async function expectDashboard(page: Page, serve: Serve, timeout?: number) {
   await expect(page).toHaveURL(`${serve.origin}/dashboard`, { timeout });
   await expect(page.getByRole('navigation', { name: 'Hauptnavigation' })).toBeVisible();
-  await expect(page.getByRole('heading', { name: 'Dashboard' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Übersicht' })).toBeVisible();
 }
 
 test.describe('login', () => {
@@ -41,7 +41,7 @@ test.describe('login', () => {
   test('a wrong password is refused in German and leaves the form', async ({ page, serve }) => {
     await page.goto(serve.startUrl);
     await submitLogin(page, serve.account.name, 'nicht-das-passwort');
-    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig');
+    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig.');
     expect(page.url()).toBe(`${serve.origin}/login`);
 
     // Typing again clears the message; the right password then gets in.
@@ -64,7 +64,7 @@ test.describe('login', () => {
     expect(gone.ok()).toBe(true);
     await page.getByLabel('Passwort', { exact: true }).fill('nicht-das-passwort');
     await page.getByRole('button', { name: 'Anmelden' }).click();
-    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig');
+    await expect(page.getByRole('alert')).toHaveText('Benutzername oder Passwort ist ungültig.');
 
     await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
     await page.getByRole('button', { name: 'Anmelden' }).click();

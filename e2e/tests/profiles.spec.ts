@@ -7,26 +7,26 @@ test.describe('client profiles', () => {
   test('create, find, edit, deactivate and delete a client in German', async ({ page, serve }) => {
     test.setTimeout(60_000);
     await logIn(page, serve);
-    await page.getByRole('link', { name: 'Profile' }).click();
+    await page.getByRole('link', { name: 'Klient:innen' }).click();
     await expect(page).toHaveURL(`${serve.origin}/profiles`);
 
     // Create: the code name follows the names.
-    await page.getByRole('button', { name: '+ Profil hinzufügen' }).click();
-    const dialog = page.getByRole('dialog', { name: 'Profil anlegen' });
+    await page.getByRole('button', { name: '+ Klient:in anlegen' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Klient:in anlegen' });
     await expect(dialog.getByLabel('Vorname')).toBeFocused();
     await dialog.getByLabel('Vorname').fill('Grete');
     await dialog.getByLabel('Nachname').fill('Öllinger');
-    await expect(dialog.getByLabel('Codename')).toHaveValue('GrÖl');
-    await dialog.getByRole('button', { name: 'Profil hinzufügen' }).click();
+    await expect(dialog.getByLabel('Kürzel')).toHaveValue('GrÖl');
+    await dialog.getByRole('button', { name: 'Klient:in anlegen' }).click();
     await expect(page).toHaveURL(/\/profiles\/[0-9a-f-]{36}\?tab=general$/);
     const profileUrl = page.url();
     await expect(page.getByRole('heading', { name: 'Grete Öllinger' })).toBeVisible();
 
     // Find it again with the search.
-    await page.getByRole('link', { name: 'Dashboard' }).click();
-    await page.getByRole('link', { name: 'Profile' }).click();
-    await page.getByRole('searchbox', { name: 'Profile durchsuchen …' }).fill('llinger');
-    const list = page.getByRole('listbox', { name: 'Profile' });
+    await page.getByRole('link', { name: 'Übersicht' }).click();
+    await page.getByRole('link', { name: 'Klient:innen' }).click();
+    await page.getByRole('searchbox', { name: 'Klient:innen durchsuchen …' }).fill('llinger');
+    const list = page.getByRole('listbox', { name: 'Klient:innen' });
     await expect(list.getByRole('option')).toHaveCount(1);
     await list.getByRole('option', { name: /Grete Öllinger/ }).click();
     await expect(page.getByRole('heading', { name: 'Grete Öllinger' })).toBeVisible();
@@ -39,8 +39,8 @@ test.describe('client profiles', () => {
     await page.getByLabel('Geburtsdatum', { exact: true }).fill('1980-02-29');
     await expect(page.getByText(/^\d+ Jahre$/)).toBeVisible();
     // Leaving the page writes at once; coming back to Profile opens the client that was chosen.
-    await page.getByRole('link', { name: 'Dashboard' }).click();
-    await page.getByRole('link', { name: 'Profile' }).click();
+    await page.getByRole('link', { name: 'Übersicht' }).click();
+    await page.getByRole('link', { name: 'Klient:innen' }).click();
     await expect(page).toHaveURL(profileUrl.replace('?tab=general', ''));
     await page.getByRole('tab', { name: 'Allgemein' }).click();
     await expect(page.getByLabel('Telefonnummer', { exact: true })).toHaveValue('+43 660 1234567');
@@ -50,9 +50,9 @@ test.describe('client profiles', () => {
 
     // Deactivate.
     await page.getByRole('button', { name: 'Aktionen' }).click();
-    await page.getByRole('menuitem', { name: 'Profil auf inaktiv setzen' }).click();
+    await page.getByRole('menuitem', { name: 'Profil deaktivieren' }).click();
     await expect(page.locator('.profile-header').getByText('Inaktiv', { exact: true })).toBeVisible();
-    await expect(page.getByRole('listbox', { name: 'Profile' }).getByRole('option', { name: /Grete Öllinger/ })).toContainText('Inaktiv');
+    await expect(page.getByRole('listbox', { name: 'Klient:innen' }).getByRole('option', { name: /Grete Öllinger/ })).toContainText('Inaktiv');
 
     // Delete after confirmation.
     await page.getByRole('button', { name: 'Aktionen' }).click();
@@ -60,9 +60,9 @@ test.describe('client profiles', () => {
     const confirm = page.getByRole('alertdialog', { name: 'Profil löschen' });
     await expect(confirm).toContainText('Möchten Sie dieses Profil wirklich löschen?');
     await confirm.getByRole('button', { name: 'Löschen' }).click();
-    await expect(page.getByText('Profil gelöscht')).toBeVisible();
+    await expect(page.getByText('Das Profil wurde gelöscht.')).toBeVisible();
     await expect(page).toHaveURL(`${serve.origin}/profiles`);
-    await page.getByRole('searchbox', { name: 'Profile durchsuchen …' }).fill('Öllinger');
-    await expect(page.getByText('Keine Profile passen zu Ihrer Suche.')).toBeVisible();
+    await page.getByRole('searchbox', { name: 'Klient:innen durchsuchen …' }).fill('Öllinger');
+    await expect(page.getByText('Keine Klient:innen passen zu Ihrer Suche.')).toBeVisible();
   });
 });

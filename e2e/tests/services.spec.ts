@@ -82,7 +82,7 @@ test.describe('services settings', () => {
     // Deactivate: marked inactive, and still so after a reload.
     const active = row(mains, renamed).getByRole('switch', { name: `${renamed}: Aktiv` });
     // The switch's knob covers the hidden checkbox: the click goes to the switch as drawn.
-    await row(mains, renamed).getByTitle('Diese Leistung deaktivieren? Sie erscheint dann nicht mehr in Auswahllisten.').click();
+    await row(mains, renamed).getByTitle('Möchten Sie diese Leistung deaktivieren? Sie erscheint dann nicht mehr in Auswahllisten.').click();
     await expect(active).not.toBeChecked();
     await expect(row(mains, renamed).getByText('Inaktiv', { exact: true })).toBeVisible();
     await expect(row(mains, renamed).getByTitle('Aktiv', { exact: true })).toBeVisible();
@@ -93,7 +93,7 @@ test.describe('services settings', () => {
     // Delete: cancelling keeps it; confirming removes it.
     await row(mains, renamed).getByRole('button', { name: `Löschen: ${renamed}` }).click();
     let confirm = page.getByRole('dialog', { name: 'Löschen' });
-    await expect(confirm).toContainText('Diese Leistung löschen? Sitzungen, die sie bereits verwenden, behalten ihre Kopie.');
+    await expect(confirm).toContainText('Möchten Sie diese Leistung löschen? Sitzungen, die sie bereits verwenden, behalten ihre Kopie.');
     await expect(confirm.getByRole('button', { name: 'Abbrechen' })).toBeFocused();
     await confirm.getByRole('button', { name: 'Abbrechen' }).click();
     await expect(confirm).toBeHidden();
@@ -150,7 +150,7 @@ test.describe('services settings', () => {
     await expect(row(templates, 'Standardsitzung').getByText('Standard', { exact: true })).toBeVisible();
     await mine.getByRole('button', { name: `Löschen: ${name}` }).click();
     const confirm = page.getByRole('dialog', { name: 'Löschen' });
-    await expect(confirm).toContainText('Diese Vorlage mit allen Leistungszuordnungen löschen?');
+    await expect(confirm).toContainText('Möchten Sie diese Vorlage mit allen Leistungszuordnungen löschen?');
     await confirm.getByRole('button', { name: 'Löschen' }).click();
     await expect(row(templates, name)).toHaveCount(0);
   });

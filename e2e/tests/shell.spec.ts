@@ -20,8 +20,8 @@ async function expectArea(page: Page, heading: string, built: boolean) {
 
 // Sidebar entry, where it leads, the page's heading, whether the area is built.
 const SIDEBAR_AREAS: [string, string, string, boolean][] = [
-  ['Dashboard', '/dashboard', 'Dashboard', false],
-  ['Profile', '/profiles', 'Profile', true],
+  ['Übersicht', '/dashboard', 'Übersicht', true],
+  ['Klient:innen', '/profiles', 'Klient:innen', true],
   ['Sitzungen', '/sessions', 'Sitzungen', false],
   ['Kalender', '/calendar', 'Kalender', false],
   ['Abrechnung', '/transactions', 'Abrechnung', false],
@@ -31,9 +31,9 @@ const SIDEBAR_AREAS: [string, string, string, boolean][] = [
 
 // Address typed in, where it ends, the page's heading, whether it is built, the current sidebar entry.
 const ADDRESSES: [string, string, string, boolean, string | null][] = [
-  ['/', '/dashboard', 'Dashboard', false, 'Dashboard'],
-  ['/login', '/dashboard', 'Dashboard', false, 'Dashboard'],
-  ['/profiles/', '/profiles/', 'Profile', true, 'Profile'],
+  ['/', '/dashboard', 'Übersicht', true, 'Übersicht'],
+  ['/login', '/dashboard', 'Übersicht', true, 'Übersicht'],
+  ['/profiles/', '/profiles/', 'Klient:innen', true, 'Klient:innen'],
   ['/sessions/any-session?tab=protocol', '/sessions/any-session?tab=protocol', 'Sitzungen', false, 'Sitzungen'],
   // Not in the sidebar while the supervisions switch is off, but the address answers honestly.
   ['/supervisions?tab=list', '/supervisions?tab=list', 'Supervisionen', false, null],
@@ -43,7 +43,7 @@ const ADDRESSES: [string, string, string, boolean, string | null][] = [
   ['/settings', '/settings/personal', 'Persönliches', true, 'Einstellungen'],
   ['/settings/backups', '/settings/backups', 'Sicherungen', false, 'Einstellungen'],
   ['/settings/services', '/settings/services', 'Leistungen', true, 'Einstellungen'],
-  ['/nowhere', '/dashboard', 'Dashboard', false, 'Dashboard'],
+  ['/nowhere', '/dashboard', 'Übersicht', true, 'Übersicht'],
 ];
 
 test.describe('application shell', () => {
@@ -71,7 +71,7 @@ test.describe('application shell', () => {
     await page.getByRole('button', { name: 'English' }).click();
     await expect(page.getByRole('heading', { level: 1, name: 'Finance' })).toBeVisible();
     await expect(page.getByText('This area is not available yet.')).toBeVisible();
-    await expect(sidebar(page).getByRole('link')).toHaveText(['Dashboard', 'Profiles', 'Sessions', 'Calendar', 'Billing', 'Finance', 'Settings']);
+    await expect(sidebar(page).getByRole('link')).toHaveText(['Overview', 'Clients', 'Sessions', 'Calendar', 'Billing', 'Finance', 'Settings']);
     await page.getByRole('button', { name: 'Deutsch' }).click();
     await expect(page.getByText(NOT_AVAILABLE)).toBeVisible();
   });

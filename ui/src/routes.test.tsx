@@ -86,7 +86,7 @@ describe('start-up', () => {
     expect(core.count('app.ready')).toBe(0);
 
     await act(async () => answer(signedIn({ loginMode: 'rememberMe' })));
-    expect(await screen.findByRole('heading', { name: 'Dashboard' })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Übersicht' })).toBeTruthy();
     expect(router.state.location.pathname).toBe('/dashboard');
     await vi.waitFor(() => expect(core.count('app.ready')).toBe(1));
     expect(core.count('auth.checkAutoLogin')).toBe(1);
@@ -112,10 +112,10 @@ describe('navigation sidebar', () => {
   it('lists the areas in order; supervisions only while switched on', async () => {
     applyAuth(signedIn());
     renderRoutes('/dashboard');
-    await screen.findByRole('heading', { name: 'Dashboard' });
-    expect(navNames()).toEqual(['Dashboard', 'Profile', 'Sitzungen', 'Kalender', 'Abrechnung', 'Finanzen', 'Einstellungen']);
+    await screen.findByRole('heading', { name: 'Übersicht' });
+    expect(navNames()).toEqual(['Übersicht', 'Klient:innen', 'Sitzungen', 'Kalender', 'Abrechnung', 'Finanzen', 'Einstellungen']);
     act(() => useFeatureTogglesStore.setState({ supervisionsEnabled: true }));
-    expect(navNames()).toEqual(['Dashboard', 'Profile', 'Sitzungen', 'Supervisionen', 'Kalender', 'Abrechnung', 'Finanzen', 'Einstellungen']);
+    expect(navNames()).toEqual(['Übersicht', 'Klient:innen', 'Sitzungen', 'Supervisionen', 'Kalender', 'Abrechnung', 'Finanzen', 'Einstellungen']);
   });
 
   it.each([
@@ -131,18 +131,18 @@ describe('navigation sidebar', () => {
   it('marks the area of a deep address as current', async () => {
     applyAuth(signedIn());
     renderRoutes('/profiles/42?tab=general');
-    await screen.findByRole('heading', { name: 'Profile' });
-    expect(screen.getByRole('link', { name: 'Profile' }).getAttribute('aria-current')).toBe('page');
-    expect(screen.getByRole('link', { name: 'Dashboard' }).getAttribute('aria-current')).toBeNull();
+    await screen.findByRole('heading', { name: 'Klient:innen' });
+    expect(screen.getByRole('link', { name: 'Klient:innen' }).getAttribute('aria-current')).toBe('page');
+    expect(screen.getByRole('link', { name: 'Übersicht' }).getAttribute('aria-current')).toBeNull();
   });
 
   it('is one keyboard list: arrows move focus only, Enter opens, Right goes to the content', async () => {
     applyAuth(signedIn());
     const { path } = renderRoutes('/dashboard');
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    await screen.findByRole('heading', { name: 'Übersicht' });
     const user = userEvent.setup();
     await user.tab(); // into the sidebar: its one tab stop is the current area
-    expect(document.activeElement?.textContent).toBe('Dashboard');
+    expect(document.activeElement?.textContent).toBe('Übersicht');
     await user.keyboard('{ArrowDown}{ArrowDown}');
     expect(document.activeElement?.textContent).toBe('Sitzungen');
     expect(path()).toBe('/dashboard');
@@ -170,13 +170,13 @@ describe('navigation sidebar', () => {
     act(() => core.emit({ type: 'auth.changed', payload: signedIn({ status: 'logging-out', preLogoutBackupInProgress: true }) }));
     const button = screen.getByRole('button', { name: 'Sicherung wird erstellt …' }) as HTMLButtonElement;
     expect(button.disabled).toBe(true);
-    expect(toasts()).toEqual(['Automatische Sicherung wird erstellt, bitte warten …']);
+    expect(toasts()).toEqual(['Die automatische Sicherung wird erstellt. Bitte warten Sie …']);
     expect(useSnackbarStore.getState().items[0]!.persistent).toBe(true);
 
     // The disabled logout entry is skipped by the arrows.
     screen.getByRole('link', { name: 'Einstellungen' }).focus();
     await user.keyboard('{ArrowDown}');
-    expect(document.activeElement?.textContent).toBe('Dashboard');
+    expect(document.activeElement?.textContent).toBe('Übersicht');
 
     act(() => core.emit({ type: 'auth.changed', payload: signedIn({ status: 'logging-out' }) }));
     expect(toasts()).toEqual([]);
@@ -232,7 +232,7 @@ describe('legacy-data notice', () => {
   ])('%s: neither notice nor badge', async (_, migrationStatus) => {
     applyAuth(signedIn({ migrationStatus }));
     renderRoutes('/dashboard');
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    await screen.findByRole('heading', { name: 'Übersicht' });
     expect(screen.queryByRole('alertdialog')).toBeNull();
     expect(screen.queryByText('TESTPHASE')).toBeNull();
   });

@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Navigate, type RouteObject } from 'react-router';
 import { LoginPage } from './features/auth/LoginPage';
-import { SETTINGS_AREA, type AreaKey } from './shell/areas';
+import { MAIN_AREAS, SETTINGS_AREA, type AreaKey } from './shell/areas';
 import { ErrorPage } from './shell/ErrorPage';
 import { AppLayout, LoginLayout, RootLayout } from './shell/layouts';
 import { NotAvailablePage } from './shell/NotAvailablePage';
@@ -22,7 +22,12 @@ function SettingsPageNotAvailable({ page }: { page: SettingsPage }) {
   return <NotAvailablePage title={t(page.labelKey as 'settings.sidebar.personal')} />;
 }
 
-const area = (key: AreaKey) => <AreaNotAvailable area={key} />;
+function AreaScreen({ area }: { area: AreaKey }) {
+  const Screen = MAIN_AREAS.find((a) => a.key === area)?.Screen;
+  return Screen ? <Screen /> : <AreaNotAvailable area={area} />;
+}
+
+const area = (key: AreaKey) => <AreaScreen area={key} />;
 
 /** Paths and their search keys (`tab`, `id`): see ROUTE_TABS in core/navigation/routeTabs. */
 export const routes: RouteObject[] = [

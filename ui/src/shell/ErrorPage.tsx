@@ -1,5 +1,8 @@
 import { useEffect } from 'react';
 import { Link, useLocation, useNavigate, useRouteError } from 'react-router';
+import i18n from 'i18next';
+import en from '../i18n/en.json';
+import { currentLanguage } from '../i18n';
 import { createLogger } from '../core/logging/logger';
 import { markFirstScreenShown } from '../core/app/appInfoStore';
 import { PlainTitleBar } from './TitleBars';
@@ -7,10 +10,31 @@ import './ErrorPage.css';
 
 const log = createLogger('render');
 
+type ErrorText = keyof typeof en.shell & `error_${string}`;
+
 /**
- * The page for a rendering error anywhere. Its texts are fixed English on purpose: the
- * failure may lie in the translations themselves.
+ * In the interface language, read without the translation hook: the failure may lie in the
+ * translations themselves, and then the English catalog's own text stands in.
  */
+function errorText(key: ErrorText): string {
+  try {
+    const text = i18n.t(`shell.${key}`);
+    if (typeof text === 'string' && text !== '' && text !== `shell.${key}`) return text;
+  } catch {
+    // falls through to the catalog
+  }
+  return en.shell[key];
+}
+
+function errorLanguage(): string {
+  try {
+    return currentLanguage();
+  } catch {
+    return 'en';
+  }
+}
+
+/** The page for a rendering error anywhere. */
 export function ErrorPage() {
   const error = useRouteError();
   const location = useLocation();
@@ -22,12 +46,12 @@ export function ErrorPage() {
   }, [error]);
 
   return (
-    <div className="error-layout" lang="en">
+    <div className="error-layout" lang={errorLanguage()}>
       <PlainTitleBar />
       <main className="error-page">
         <div className="error-card" role="alert">
-          <h1>Something went wrong</h1>
-          <p>An unexpected error occurred. You can try again or navigate back.</p>
+          <h1>{errorText('error_title')}</h1>
+          <p>{errorText('error_body')}</p>
           <div className="error-actions">
             <button
               type="button"
@@ -35,10 +59,10 @@ export function ErrorPage() {
               // A new navigation to the same address renders the route afresh.
               onClick={() => void navigate(`${location.pathname}${location.search}`, { replace: true })}
             >
-              Try again
+              {errorText('error_retry')}
             </button>
             <Link to="/" className="button">
-              Go to home
+              {errorText('error_home')}
             </Link>
           </div>
         </div>

@@ -1,4 +1,5 @@
 import type { JSX } from 'react';
+import { StartPage } from '../features/start/StartPage';
 import {
   BillingIcon,
   CalendarIcon,
@@ -25,13 +26,22 @@ export interface Area {
   path: string;
   labelKey: `nav.${AreaKey}`;
   Icon: (props: { className?: string }) => JSX.Element;
+  /** The area's screen; without one the area says it is not available yet. */
+  Screen?: () => JSX.Element;
 }
 
-const area = (key: AreaKey, Icon: Area['Icon']): Area => ({ key, path: `/${key}`, labelKey: `nav.${key}`, Icon });
+const area = (key: AreaKey, Icon: Area['Icon'], Screen?: Area['Screen']): Area => ({
+  key,
+  path: `/${key}`,
+  labelKey: `nav.${key}`,
+  Icon,
+  ...(Screen ? { Screen } : {}),
+});
 
 /** The working areas in navigation order; settings sits apart at the bottom. */
 export const MAIN_AREAS: readonly Area[] = [
-  area('dashboard', DashboardIcon),
+  // Until the dashboard is built, the first screen is the start checklist.
+  area('dashboard', DashboardIcon, StartPage),
   area('profiles', ProfilesIcon),
   area('sessions', SessionsIcon),
   area('supervisions', SupervisionsIcon),

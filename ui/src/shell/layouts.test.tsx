@@ -60,7 +60,7 @@ describe('work for the logged-in user', () => {
     const later = work(false);
     applyAuth(signedIn());
     renderRoutes('/dashboard');
-    expect(await screen.findByRole('heading', { name: 'Dashboard' })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Übersicht' })).toBeTruthy();
     expect(later).toHaveBeenCalledWith('u1');
     await vi.waitFor(() => expect(error.mock.calls.flat().join(' ')).toContain('Failed to load settings'));
     expect(warn.mock.calls.flat().join(' ')).toContain('Failed to clean up backup scratch folders');
@@ -113,7 +113,7 @@ describe('onboarding takeover', () => {
     registerOnboardingWizard(Wizard);
     applyAuth(signedIn());
     renderRoutes('/dashboard');
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    await screen.findByRole('heading', { name: 'Übersicht' });
 
     act(() => setOnboardingDue(true));
     expect(screen.getByRole('heading', { name: 'Willkommen-Assistent' })).toBeTruthy();
@@ -122,13 +122,13 @@ describe('onboarding takeover', () => {
 
     act(() => appEvents.emit('data-reset'));
     expect(screen.getByRole('navigation', { name: 'Hauptnavigation' })).toBeTruthy();
-    expect(screen.getByRole('heading', { name: 'Dashboard' })).toBeTruthy();
+    expect(screen.getByRole('heading', { name: 'Übersicht' })).toBeTruthy();
   });
 
   it('without a wizard to show, due changes nothing', async () => {
     applyAuth(signedIn());
     renderRoutes('/dashboard');
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    await screen.findByRole('heading', { name: 'Übersicht' });
     act(() => setOnboardingDue(true));
     expect(screen.getByRole('navigation', { name: 'Hauptnavigation' })).toBeTruthy();
   });

@@ -42,6 +42,11 @@ export const baseHandlers: Handlers = {
   'window.state': () => ({ desktop: false, maximized: false, minimized: false }),
   // The catalog bootstrap every login starts; the catalog screens' own tests answer more.
   'services.bootstrap': () => ({ ran: false }),
+  // What the start screen reads: a new user's empty practice.
+  'profiles.getProfileCount': () => 0,
+  'billing.getDefaultBillingAccount': () => null,
+  'billing.getBootstrapFailure': () => null,
+  'services.getAll': () => [],
 };
 
 /** The real route table in memory, starting at the given address. */

@@ -99,6 +99,7 @@ nlohmann::json listItemToJson(const ProfileListItem& item) {
   o.emplace("isActive", item.isActive);
   o.emplace("isExample", item.isExample);
   o.emplace("numberOfSessions", item.numberOfSessions);
+  o.emplace("gender", orNull(item.gender));
   return nlohmann::json(std::move(o));
 }
 

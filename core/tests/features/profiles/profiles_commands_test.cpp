@@ -51,11 +51,14 @@ TEST_F(ProfilesCommands, CreateFindEditDeactivateDelete) {
   ASSERT_EQ(list["items"].size(), 1u);
   EXPECT_EQ(list["items"][0]["id"], id);
   EXPECT_EQ(list["items"][0]["numberOfSessions"], 0);
+  EXPECT_TRUE(list["items"][0]["gender"].is_null());
   EXPECT_EQ(list["filter"]["sortBy"], "last_name");
   EXPECT_EQ(list["sortIsDefault"], true);
 
   auto edited = value("profiles.updateProfile", {{"id", id}, {"birthDate", "1990-05-01"}, {"gender", "female"}});
   EXPECT_EQ(edited["age"], 34);  // the clock stands on 2024-05-01
+  // The list carries the gender for the default avatar.
+  EXPECT_EQ(value("profiles.getAllProfiles", {{"filter", nlohmann::json::object()}})["items"][0]["gender"], "female");
   auto inactive = value("profiles.updateProfile", {{"id", id}, {"isActive", false}});
   EXPECT_EQ(inactive["isActive"], false);
   EXPECT_EQ(value("profiles.getAllProfiles", {{"filter", {{"showFilter", "active"}}}})["items"].size(), 0u);

@@ -1,7 +1,7 @@
 import { useCallback } from 'react';
 import { useSearchParams } from 'react-router';
 
-/** The `tab` search key of the screens that have tabs; the first value is the default. */
+/** The `tab` search key of the screens that have tabs, in the order they are shown. */
 export const ROUTE_TABS = {
   profile: ['overview', 'general', 'anamnesis', 'therapeutic-tools', 'diagnostics', 'documents'],
   session: ['general', 'protocol', 'documents'],
@@ -12,12 +12,23 @@ export const ROUTE_TABS = {
 export type TabScreen = keyof typeof ROUTE_TABS;
 export type TabOf<S extends TabScreen> = (typeof ROUTE_TABS)[S][number];
 
+/**
+ * The tab a screen opens on without one in the address: the first tab with content. A client
+ * opens on "general" (personal data) while the overview is not built.
+ */
+export const DEFAULT_TABS: { readonly [S in TabScreen]: TabOf<S> } = {
+  profile: 'general',
+  session: 'general',
+  supervisions: 'overview',
+  finance: 'overview',
+};
+
 /** Reads the tab (an unknown value counts as the default) and changes only the search key. */
 export function useTabParam<S extends TabScreen>(screen: S): [TabOf<S>, (tab: TabOf<S>, extra?: Record<string, string | null>) => void] {
   const [params, setParams] = useSearchParams();
   const tabs: readonly string[] = ROUTE_TABS[screen];
   const raw = params.get('tab');
-  const tab = (raw !== null && tabs.includes(raw) ? raw : tabs[0]) as TabOf<S>;
+  const tab = (raw !== null && tabs.includes(raw) ? raw : DEFAULT_TABS[screen]) as TabOf<S>;
   const setTab = useCallback(
     (next: TabOf<S>, extra: Record<string, string | null> = {}) => {
       setParams(

@@ -44,7 +44,7 @@ describe('LoginPage', () => {
 
     await act(async () => answer(signedIn()));
     await vi.waitFor(() => expect(path()).toBe('/dashboard'));
-    expect(screen.getByRole('heading', { name: 'Dashboard' })).toBeTruthy();
+    expect(screen.getByRole('heading', { name: 'Übersicht' })).toBeTruthy();
   });
 
   it('sends remember-me when ticked and toggles the password’s visibility', async () => {
@@ -74,7 +74,7 @@ describe('LoginPage', () => {
     );
     const user = userEvent.setup();
     await user.type(field('Passwort'), 'falsch{Enter}');
-    expect((await screen.findByRole('alert')).textContent).toBe('Benutzername oder Passwort ist ungültig');
+    expect((await screen.findByRole('alert')).textContent).toBe('Benutzername oder Passwort ist ungültig.');
     expect(submit().disabled).toBe(false);
 
     await user.type(field('Passwort'), 'x');

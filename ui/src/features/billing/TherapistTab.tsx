@@ -159,6 +159,7 @@ function ReadinessWarning({ account }: { account: BillingAccountSummary }) {
             </li>
           ))}
         </ul>
+        <p>{t('billing.readiness_placeholders')}</p>
       </div>
     </div>
   );

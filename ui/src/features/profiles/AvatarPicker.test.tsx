@@ -1,11 +1,12 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { initI18n } from '../../i18n';
 import { AvatarPicker } from './AvatarPicker';
 
-// Looked up by their labels directly: role queries over 41 drawn avatars are slow in a DOM without layout.
+// Looked up by the drawn avatar directly: role queries over 41 drawn avatars are slow in a DOM without layout.
 const choice = (id: string) => {
-  const found = document.querySelector<HTMLButtonElement>(`.avatar-grid button[aria-label="Avatar ${id}"]`);
+  const found = document.querySelector(`.avatar-grid svg[data-avatar="${id}"]`)?.closest('button');
   if (!found) throw new Error(`no avatar ${id}`);
   return found;
 };
@@ -105,5 +106,52 @@ describe('avatar picker', () => {
     rerender(<AvatarPicker value="woman_child_6" onSelect={onSelect} />);
     await user.click(choice('woman_child_6'));
     expect(onSelect).toHaveBeenLastCalledWith('woman_child_6');
+  });
+
+  it('keeps the chosen avatar when Enter or Space chooses it again, also where a click clears it', async () => {
+    const user = userEvent.setup();
+    const onSelect = vi.fn();
+    render(<AvatarPicker value="woman_3" onSelect={onSelect} allowNone />);
+    choice('woman_3').focus();
+    await user.keyboard('{Enter}');
+    expect(onSelect).toHaveBeenLastCalledWith('woman_3');
+    await user.keyboard(' ');
+    expect(onSelect).toHaveBeenLastCalledWith('woman_3');
+    expect(onSelect).not.toHaveBeenCalledWith(null);
+  });
+
+  it.each([
+    // [gender, the group it opens on with nothing chosen]
+    ['female', 'Weiblich'],
+    ['male', 'Männlich'],
+    ['diverse', 'Sonstige'],
+    ['not_given', 'Männlich'],
+    [null, 'Männlich'],
+  ])('with nothing chosen, gender %s opens on %s; a chosen avatar wins', (gender, group) => {
+    const { unmount } = render(<AvatarPicker value={null} gender={gender} onSelect={() => {}} />);
+    expect(screen.getByRole('button', { name: group }).getAttribute('aria-pressed')).toBe('true');
+    unmount();
+    render(<AvatarPicker value="man_child_2" gender={gender} onSelect={() => {}} />);
+    expect(screen.getByRole('button', { name: 'Kinder' }).getAttribute('aria-pressed')).toBe('true');
+  });
+
+  it.each([
+    // [language, group, avatar, its name for a screen reader]
+    ['de', 'Weiblich', 'woman_default', 'Avatar Frau 1'],
+    ['de', 'Weiblich', 'woman_12', 'Avatar Frau 13'],
+    ['de', 'Männlich', 'man_40', 'Avatar Mann 41'],
+    ['de', 'Kinder', 'man_child_2', 'Avatar Junge 2'],
+    ['de', 'Kinder', 'woman_child_1', 'Avatar Mädchen 1'],
+    ['de', 'Sonstige', 'other_1', 'Avatar Katze'],
+    ['de', 'Sonstige', 'other_4', 'Avatar Eule'],
+    ['en', 'Female', 'woman_12', 'Avatar Woman 13'],
+    ['en', 'Children', 'woman_child_1', 'Avatar Girl 1'],
+    ['en', 'Other', 'other_2', 'Avatar Bear'],
+  ] as const)('names avatars in the interface language (%s): %s %s is "%s"', async (language, group, id, name) => {
+    initI18n(language);
+    const user = userEvent.setup();
+    render(<AvatarPicker value={null} onSelect={() => {}} />);
+    await user.click(screen.getByRole('button', { name: group }));
+    expect(choice(id).getAttribute('aria-label')).toBe(name);
   });
 });

@@ -1,14 +1,26 @@
 import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { AVATAR_CATEGORIES, AvatarImage, avatarsOf, resolveAvatarId, type AvatarCategory } from './avatars/avatarSet';
+import {
+  AVATAR_CATEGORIES,
+  AvatarImage,
+  avatarCategoryFor,
+  avatarNameOf,
+  avatarsOf,
+  resolveAvatarId,
+  type AvatarCategory,
+} from './avatars/avatarSet';
 import './AvatarPicker.css';
 
 interface AvatarPickerProps {
   /** The stored value; a legacy path selects its id. */
   value: string | null;
   onSelect(id: string | null): void;
-  /** Choosing the selected avatar again clears the choice (the create dialog). */
+  /** Clicking the selected avatar again clears the choice (the create dialog); Enter or Space on it keeps it. */
   allowNone?: boolean;
+  /** With nothing chosen, the picker opens on the gender's group. */
+  gender?: string | null;
+  /** Smaller avatars and fewer rows in view, for a dialog that must keep its buttons in view. */
+  compact?: boolean;
 }
 
 /** How many choices the grid's first row holds, as laid out now. */
@@ -19,15 +31,15 @@ function columnsOf(buttons: HTMLElement[]): number {
 }
 
 /**
- * The avatar set by category, starting on the chosen avatar's category (or "male"). The grid
+ * The avatar set by category, starting on the chosen avatar's category (or the gender's). The grid
  * scrolls and is one tab stop: the arrow keys, Home and End move between the avatars, Enter
  * or Space chooses.
  */
-export function AvatarPicker({ value, onSelect, allowNone = false }: AvatarPickerProps) {
+export function AvatarPicker({ value, onSelect, allowNone = false, gender = null, compact = false }: AvatarPickerProps) {
   const { t } = useTranslation();
   const selected = resolveAvatarId(value);
   const [category, setCategory] = useState<AvatarCategory>(
-    () => AVATAR_CATEGORIES.find((c) => avatarsOf(c).some((o) => o.id === selected)) ?? 'male',
+    () => AVATAR_CATEGORIES.find((c) => avatarsOf(c).some((o) => o.id === selected)) ?? avatarCategoryFor(gender),
   );
   const [focused, setFocused] = useState<string | null>(null);
   const grid = useRef<HTMLDivElement>(null);
@@ -42,6 +54,11 @@ export function AvatarPicker({ value, onSelect, allowNone = false }: AvatarPicke
     else if (box) box.scrollTop = 0;
     // Only when a category opens.
   }, [category]);
+
+  function avatarLabel(option: (typeof options)[number]): string {
+    const { kind, number } = avatarNameOf(option);
+    return t('profiles.avatar_option', { name: t(`profiles.avatar_name_${kind}`, { number: number ?? 0 }) });
+  }
 
   function move(e: KeyboardEvent<HTMLDivElement>) {
     const buttons = Array.from(grid.current?.querySelectorAll<HTMLButtonElement>('.avatar-choice') ?? []);
@@ -66,7 +83,7 @@ export function AvatarPicker({ value, onSelect, allowNone = false }: AvatarPicke
   }
 
   return (
-    <div className="avatar-picker">
+    <div className={compact ? 'avatar-picker avatar-picker-compact' : 'avatar-picker'}>
       <div className="avatar-categories" role="group" aria-label={t('profiles.avatar')}>
         {AVATAR_CATEGORIES.map((c) => (
           <button
@@ -87,10 +104,11 @@ export function AvatarPicker({ value, onSelect, allowNone = false }: AvatarPicke
             type="button"
             className={option.id === selected ? 'avatar-choice selected' : 'avatar-choice'}
             aria-pressed={option.id === selected}
-            aria-label={t('profiles.avatar_option', { id: option.id })}
+            aria-label={avatarLabel(option)}
             tabIndex={option.id === tabStop ? 0 : -1}
             onFocus={() => setFocused(option.id)}
-            onClick={() => onSelect(allowNone && option.id === selected ? null : option.id)}
+            // A click from the keyboard (Enter, Space) has no mouse press: it never clears.
+            onClick={(e) => onSelect(allowNone && option.id === selected && e.detail > 0 ? null : option.id)}
           >
             <AvatarImage option={option} className="avatar-choice-image" />
           </button>

@@ -4,7 +4,8 @@ import { createLogger } from '../../core/logging/logger';
 import { useFeatureToggles } from '../../core/settings/featureToggles';
 import { Dialog } from '../../shared/dialog/Dialog';
 import { AvatarPicker } from './AvatarPicker';
-import { generateCodeName, hasProfileWithName } from './profileCommands';
+import { snackbar } from '../../shared/toasts/snackbar';
+import { generateCodeName, hasProfileWithName, updateProfile } from './profileCommands';
 import { useProfileListStore } from './profileListStore';
 import { profileFailureMessage } from './profileMessages';
 import './CreateProfileDialog.css';
@@ -21,7 +22,10 @@ interface CreateProfileDialogProps {
   onCreated(profileId: string): void;
 }
 
-/** A new client: names, a code name that follows the names until it is typed into, status and avatar. */
+/**
+ * A new client: names, a code name that follows the names until it is typed into, an optional
+ * birth date (to tell clients of the same name apart), status and avatar.
+ */
 export function CreateProfileDialog({ onClose, onCreated }: CreateProfileDialogProps) {
   const { t } = useTranslation();
   const { profileAvatarsEnabled } = useFeatureToggles();
@@ -32,6 +36,9 @@ export function CreateProfileDialog({ onClose, onCreated }: CreateProfileDialogP
   const codeNameTyped = useRef(false);
   const [active, setActive] = useState(true);
   const [avatar, setAvatar] = useState<string | null>(null);
+  // "YYYY-MM-DD" or empty; an unfinished date in the field is refused there.
+  const [birthDate, setBirthDate] = useState('');
+  const [birthDateBad, setBirthDateBad] = useState(false);
   const [duplicate, setDuplicate] = useState(false);
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
@@ -79,7 +86,7 @@ export function CreateProfileDialog({ onClose, onCreated }: CreateProfileDialogP
 
   async function submit(e: FormEvent) {
     e.preventDefault();
-    if (saving || incomplete) return;
+    if (saving || incomplete || birthDateBad) return;
     setSaving(true);
     setFailure(null);
     const profile = await createProfile({
@@ -89,8 +96,20 @@ export function CreateProfileDialog({ onClose, onCreated }: CreateProfileDialogP
       avatarPath: profileAvatarsEnabled ? avatar : null,
       isActive: active,
     });
+    // The core creates without a birth date: it follows at once, in the same step.
+    if (profile && birthDate !== '') {
+      try {
+        await updateProfile(profile.id, { birthDate });
+      } catch (e) {
+        log.warn('birth date after create failed', e);
+        snackbar.error(t('profiles.birth_date_not_saved'));
+      }
+    }
     setSaving(false);
     if (profile) {
+      // The core adds a number to a code name that is taken; say so, the header shows the result.
+      const requested = values.codeName.trim();
+      if (profile.codeName !== requested) snackbar.info(t('profiles.code_name_adjusted', { requested, stored: profile.codeName }));
       onCreated(profile.id);
     } else {
       setFailure(profileFailureMessage(t, useProfileListStore.getState().error));
@@ -129,7 +148,7 @@ export function CreateProfileDialog({ onClose, onCreated }: CreateProfileDialogP
           <button type="button" className="button" onClick={onClose} disabled={saving}>
             {t('common.cancel')}
           </button>
-          <button type="submit" form="create-profile-form" className="button button-primary" disabled={saving || incomplete}>
+          <button type="submit" form="create-profile-form" className="button button-primary" disabled={saving || incomplete || birthDateBad}>
             {saving ? t('profiles.saving') : duplicate ? t('profiles.duplicate_name_create_anyway') : t('profiles.add_profile')}
           </button>
         </>
@@ -140,7 +159,27 @@ export function CreateProfileDialog({ onClose, onCreated }: CreateProfileDialogP
           {input('firstName', t('profiles.first_name'))}
           {input('lastName', t('profiles.last_name'))}
         </div>
-        {input('codeName', t('profiles.code_name'))}
+        <div className="pf-grid">
+          {input('codeName', t('profiles.code_name'))}
+          <div className="pf-field">
+            <label className="pf-label" htmlFor="create-profile-birthDate">
+              {t('profiles.birth_date_optional')}
+            </label>
+            <input
+              id="create-profile-birthDate"
+              type="date"
+              className="pf-input"
+              value={birthDate}
+              aria-invalid={birthDateBad || undefined}
+              onChange={(e) => {
+                setBirthDate(e.target.value);
+                setBirthDateBad(e.target.validity.badInput);
+              }}
+              onBlur={(e) => setBirthDateBad(e.target.validity.badInput)}
+            />
+            {birthDateBad && <p className="pf-error">{t('profiles.birth_date_invalid')}</p>}
+          </div>
+        </div>
         {duplicate && (
           <p className="create-profile-warning" role="status">
             {t('profiles.duplicate_name_warning')}
@@ -153,7 +192,7 @@ export function CreateProfileDialog({ onClose, onCreated }: CreateProfileDialogP
         {profileAvatarsEnabled && (
           <div className="create-profile-avatar">
             <span className="pf-label">{t('profiles.avatar')}</span>
-            <AvatarPicker value={avatar} onSelect={setAvatar} allowNone />
+            <AvatarPicker value={avatar} onSelect={setAvatar} allowNone compact />
           </div>
         )}
         {failure && (

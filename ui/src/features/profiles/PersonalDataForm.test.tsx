@@ -9,6 +9,9 @@ import type { Profile } from './profileCommands';
 import { useProfileDetailStore } from './profileDetailStore';
 import { testProfile } from './profileTestData';
 
+/** Code names another client holds already. */
+const TAKEN = new Set(['JüMü']);
+
 /** A core that answers updates like the real one would, for the fields the tests use. */
 function core(start: Profile) {
   let stored = start;
@@ -17,7 +20,9 @@ function core(start: Profile) {
       const { id: _id, regenerateCodeName, ...change } = args;
       stored = { ...stored, ...change } as Profile;
       if (regenerateCodeName) stored = { ...stored, codeName: `${stored.firstName.slice(0, 2)}${stored.lastName.slice(0, 2)}2` };
-      return stored;
+      const codeNameAdjusted = typeof change.codeName === 'string' && TAKEN.has(change.codeName.trim());
+      if (codeNameAdjusted) stored = { ...stored, codeName: `${(change.codeName as string).trim()}2` };
+      return { ...stored, codeNameAdjusted };
     },
     'profiles.getAllProfiles': () => ({ items: [], filter: {}, sortIsDefault: true, showIsDefault: true }),
   });
@@ -54,14 +59,59 @@ describe('personal data form', () => {
     expect(updates(c)[1]).toEqual({ id: 'p-anna', addressLine3: 'Wien' });
   });
 
-  it('a name change lets the core regenerate the code name and shows the unique result', async () => {
+  it.each([
+    // [what was typed, in order; the update sent; the code name shown after]
+    [[['Vorname', 'Maria']], { firstName: 'Maria', regenerateCodeName: true }, 'MaBe2'],
+    [[['Kürzel', 'Handmade'], ['Vorname', 'Maria']], { firstName: 'Maria', codeName: 'Handmade' }, 'Handmade'],
+    [[['Vorname', 'Maria'], ['Kürzel', 'Handmade']], { firstName: 'Maria', codeName: 'Handmade' }, 'Handmade'],
+    [[['Kürzel', '  Handmade '], ['Nachname', 'Huber']], { lastName: 'Huber', codeName: '  Handmade ' }, '  Handmade '],
+  ] as const)('a name change leaves the code name to the core and keeps a typed one: %j', async (typed, sent, shown) => {
     const c = core(testProfile());
     render(<PersonalDataForm profile={testProfile()} />);
-    type('Codename', 'Handmade');
-    type('Vorname', 'Maria');
+    for (const [label, value] of typed) type(label, value);
     await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
-    expect(updates(c)).toEqual([{ id: 'p-anna', firstName: 'Maria', regenerateCodeName: true }]);
-    expect(field('Codename').value).toBe('MaBe2');
+    expect(updates(c)).toEqual([{ id: 'p-anna', ...sent }]);
+    expect(field('Kürzel').value).toBe(shown);
+  });
+
+  it('shows the code name the core stored when the typed one was taken, and says why', async () => {
+    const c = core(testProfile());
+    render(<PersonalDataForm profile={testProfile()} />);
+    type('Kürzel', 'JüMü');
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(updates(c)).toEqual([{ id: 'p-anna', codeName: 'JüMü' }]);
+    expect(field('Kürzel').value).toBe('JüMü2');
+    expect(useProfileDetailStore.getState().profile?.codeName).toBe('JüMü2');
+    expect(screen.getByRole('status').textContent).toBe('Das Kürzel „JüMü“ ist bereits vergeben; gespeichert wurde „JüMü2“.');
+    expect(field('Kürzel').getAttribute('aria-describedby')).toBe(screen.getByRole('status').id);
+
+    // Another field's save leaves the notice; typing a new code name takes it away.
+    type('Ort', 'Wien');
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(screen.getByRole('status')).toBeTruthy();
+    type('Kürzel', 'JüMü7');
+    expect(screen.queryByRole('status')).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(field('Kürzel').value).toBe('JüMü7');
+    expect(screen.queryByRole('status')).toBeNull();
+  });
+
+  it('keeps what is typed meanwhile when an older save answers', async () => {
+    const c = core(testProfile());
+    render(<PersonalDataForm profile={testProfile()} />);
+    type('Kürzel', 'JüMü');
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS - 1);
+    // The save goes out with "JüMü"; "JüMüX" is typed before its answer is applied.
+    await act(async () => {
+      vi.advanceTimersByTime(1);
+      type('Kürzel', 'JüMüX');
+      await Promise.resolve();
+    });
+    expect(updates(c)[0]).toEqual({ id: 'p-anna', codeName: 'JüMü' });
+    expect(field('Kürzel').value).toBe('JüMüX');
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(updates(c)[1]).toEqual({ id: 'p-anna', codeName: 'JüMüX' });
+    expect(field('Kürzel').value).toBe('JüMüX');
   });
 
   it('never saves a blank required field and shows it as required; leaving it restores the stored value', async () => {
@@ -82,7 +132,7 @@ describe('personal data form', () => {
   ])('writes a pending change at once on %s', async (_what, trigger) => {
     const c = core(testProfile());
     const view = render(<PersonalDataForm key="p-anna" profile={testProfile()} />);
-    type('Versicherungsnummer', '1234 010180');
+    type('SV-Nummer', '1234 010180');
     await act(async () => {
       if (trigger === 'switch') {
         const other = testProfile({ id: 'p-otto', firstName: 'Otto', codeName: 'OtBe' });
@@ -101,7 +151,7 @@ describe('personal data form', () => {
   it('after a data reset a pending change never goes out: the data it belongs to is gone', async () => {
     const c = core(testProfile());
     render(<PersonalDataForm profile={testProfile()} />);
-    type('Versicherungsnummer', '1234 010180');
+    type('SV-Nummer', '1234 010180');
     act(() => appEvents.emit('data-reset'));
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS * 2);
     expect(updates(c)).toEqual([]);

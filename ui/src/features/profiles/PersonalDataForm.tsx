@@ -79,15 +79,17 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
   const [custom, setCustom] = useState<CustomFieldEntry[]>(profile.customFields);
   // The last values the core confirmed: an emptied required field falls back to them.
   const stored = useRef(profile);
-  const codeNameInput = useRef<HTMLInputElement>(null);
+  // Why the stored code name differs from the one asked for.
+  const [codeNameNotice, setCodeNameNotice] = useState<{ requested: string | null; stored: string } | null>(null);
 
   const autosave = usePersonalDataAutosave(profile.id, {
-    onSaved(saved) {
+    onSaved({ profile: saved, sentCodeName, touchedCodeName, codeNameAdjusted }) {
+      const known = sentCodeName ?? stored.current.codeName;
       stored.current = saved;
-      // The code name follows the names (made unique by the core) unless it is being typed.
-      if (document.activeElement !== codeNameInput.current) {
-        setValues((v) => (v.codeName === saved.codeName ? v : { ...v, codeName: saved.codeName }));
-      }
+      // The field shows the stored code name, unless another one was typed after this save went out.
+      setValues((v) => (v.codeName.trim() !== known.trim() || v.codeName.trim() === saved.codeName ? v : { ...v, codeName: saved.codeName }));
+      if (codeNameAdjusted) setCodeNameNotice({ requested: sentCodeName?.trim() ?? null, stored: saved.codeName });
+      else if (touchedCodeName) setCodeNameNotice(null);
       setProfile(saved);
     },
     onFailed(error) {
@@ -96,6 +98,7 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
   });
 
   function change(field: keyof Values, value: string) {
+    if (field === 'codeName') setCodeNameNotice(null);
     setValues((v) => ({ ...v, [field]: value }));
     autosave.change({ [field]: value } as ProfileChange);
   }
@@ -144,20 +147,26 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
     autosave.change({ customFields: next });
   }
 
-  const input = (field: keyof Values, extra: { type?: string; inputMode?: 'numeric' | 'email' | 'tel'; ref?: typeof codeNameInput } = {}) => {
+  const input = (field: keyof Values, extra: { type?: string; inputMode?: 'numeric' | 'email' | 'tel'; note?: string | null } = {}) => {
     const id = `profile-${field}`;
     const missing = REQUIRED.has(field) && values[field].trim() === '';
     return (
-      <Field key={field} id={id} label={t(labelKey(field) as 'profiles.first_name')} error={missing ? t('common.field_required') : undefined}>
+      <Field
+        key={field}
+        id={id}
+        label={t(labelKey(field) as 'profiles.first_name')}
+        error={missing ? t('common.field_required') : undefined}
+        note={extra.note ?? undefined}
+      >
         <input
           id={id}
-          ref={extra.ref}
           className="pf-input"
           type={extra.type ?? 'text'}
           inputMode={extra.inputMode}
           value={values[field]}
           aria-invalid={missing || undefined}
           aria-required={REQUIRED.has(field) || undefined}
+          aria-describedby={extra.note ? `${id}-note` : undefined}
           onChange={(e) => change(field, e.target.value)}
           onBlur={() => revertIfEmpty(field)}
         />
@@ -175,7 +184,13 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
       <div className="pf-grid">
         {input('firstName')}
         {input('lastName')}
-        {input('codeName', { ref: codeNameInput })}
+        {input('codeName', {
+          note: codeNameNotice
+            ? codeNameNotice.requested
+              ? t('profiles.code_name_adjusted', codeNameNotice as { requested: string; stored: string })
+              : t('profiles.code_name_adjusted_generated', { stored: codeNameNotice.stored })
+            : null,
+        })}
         {input('insuranceNumber')}
         {input('birthDate', { type: 'date' })}
         <Field id="profile-gender" label={t('profiles.gender')}>
@@ -225,13 +240,18 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
   );
 }
 
-function Field({ id, label, error, children }: { id: string; label: string; error?: string; children: ReactNode }) {
+function Field({ id, label, error, note, children }: { id: string; label: string; error?: string; note?: string; children: ReactNode }) {
   return (
     <div className="pf-field">
       <label htmlFor={id} className="pf-label">
         {label}
       </label>
       {children}
+      {note && (
+        <p id={`${id}-note`} className="pf-note" role="status">
+          {note}
+        </p>
+      )}
       {error && (
         <p className="pf-error" role="alert">
           {error}

@@ -76,7 +76,7 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
             aria-expanded={picking}
             onClick={() => setPicking((p) => !p)}
           >
-            <ProfileAvatar avatarPath={profile.avatarPath} inactive={!profile.isActive} size="large" />
+            <ProfileAvatar avatarPath={profile.avatarPath} gender={profile.gender} inactive={!profile.isActive} size="large" />
           </button>
         ) : (
           <ProfileAvatar avatarPath={null} inactive={!profile.isActive} size="large" />
@@ -85,6 +85,7 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
           <div className="profile-avatar-popover" role="dialog" aria-label={t('profiles.change_avatar')}>
             <AvatarPicker
               value={profile.avatarPath}
+              gender={profile.gender}
               onSelect={(id) => {
                 setPicking(false);
                 void saveNow({ avatarPath: id });

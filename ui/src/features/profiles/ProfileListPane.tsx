@@ -1,10 +1,11 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useNavigate, useParams, useSearchParams } from 'react-router';
+import { useLocation, useNavigate, useParams, useSearchParams } from 'react-router';
 import { useFeatureToggles } from '../../core/settings/featureToggles';
 import { focusNavZone, focusTabsZone, LIST_ZONE } from '../../shared/focus/focusZones';
 import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
 import { CreateProfileDialog } from './CreateProfileDialog';
+import { asksForCreateDialog } from './openCreateDialog';
 import type { ProfileListItem } from './profileCommands';
 import { useProfileListStore } from './profileListStore';
 import { ProfileAvatar } from './ProfileAvatar';
@@ -56,7 +57,13 @@ export function ProfileListPane() {
   const status = useProfileListStore((s) => s.status);
   const loaded = useProfileListStore((s) => s.loaded);
   const hasSearch = useProfileListStore((s) => s.filter.searchTerm !== null && s.filter.searchTerm !== '');
-  const [creating, setCreating] = useState(false);
+  const location = useLocation();
+  // Another screen may ask for the create dialog ("first client" on the start screen).
+  const [creating, setCreating] = useState(() => asksForCreateDialog(location.state));
+  useEffect(() => {
+    // Asked once: going back or reloading does not open it again.
+    if (asksForCreateDialog(location.state)) void navigate(`${location.pathname}${location.search}`, { replace: true, state: null });
+  }, [location, navigate]);
   const rows = useVirtualRows(profiles.length, ROW_HEIGHT);
   const [focusTarget, setFocusTarget] = useState<number | null>(null);
 
@@ -140,7 +147,7 @@ export function ProfileListPane() {
                   }}
                   onClick={() => open(index)}
                 >
-                  <ProfileAvatar avatarPath={item.avatarPath} inactive={!item.isActive} />
+                  <ProfileAvatar avatarPath={item.avatarPath} gender={item.gender} inactive={!item.isActive} />
                   <span className="profile-row-text">
                     <span className="profile-row-name">{listDisplayName(item, showCodenameOnly)}</span>
                     {!showCodenameOnly && <span className="profile-row-code">{item.codeName}</span>}

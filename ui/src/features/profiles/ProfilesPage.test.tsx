@@ -57,7 +57,7 @@ function profileHandlers(start: Profile[] = [anna, otto, sam], flags = { sortIsD
   };
 }
 
-const list = () => screen.getByRole('listbox', { name: 'Profile' });
+const list = () => screen.getByRole('listbox', { name: 'Klient:innen' });
 const rowNames = () => within(list()).getAllByRole('option').map((o) => o.textContent);
 const listCalls = (core: { calls: { command: string; args: Record<string, unknown> }[] }) =>
   core.calls.filter((c) => c.command === 'profiles.getAllProfiles').map((c) => c.args.filter as ProfileFilter);
@@ -84,7 +84,7 @@ describe('profile list', () => {
     await waitFor(() => expect(rowNames()).toHaveLength(3));
     vi.useFakeTimers();
     try {
-      const search = screen.getByRole('searchbox', { name: 'Profile durchsuchen …' });
+      const search = screen.getByRole('searchbox', { name: 'Klient:innen durchsuchen …' });
       const before = listCalls(core).length;
       fireEvent.change(search, { target: { value: 'ot' } });
       await act(() => vi.advanceTimersByTimeAsync(200));
@@ -127,7 +127,7 @@ describe('profile list', () => {
     const panelButton = screen.getByRole('button', { name: 'Sortieren und filtern' });
     expect(panelButton.className).toContain('highlighted');
     fireEvent.click(panelButton);
-    expect(screen.queryByRole('button', { name: 'Anzeigefilter zurücksetzen' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Statusfilter zurücksetzen' })).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Sortierung zurücksetzen' }));
     await waitFor(() => expect(listCalls(core).at(-1)).toMatchObject({ sortBy: 'last_name', sortDirection: 'asc' }));
   });
@@ -146,19 +146,19 @@ describe('create dialog', () => {
     const { core, path } = renderRoutes('/profiles', profileHandlers());
     await waitFor(() => expect(rowNames()).toHaveLength(3));
     const user = userEvent.setup();
-    await user.click(screen.getByRole('button', { name: '+ Profil hinzufügen' }));
-    const dialog = await screen.findByRole('dialog', { name: 'Profil anlegen' });
+    await user.click(screen.getByRole('button', { name: '+ Klient:in anlegen' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Klient:in anlegen' });
     await waitFor(() => expect(document.activeElement).toBe(within(dialog).getByLabelText('Vorname')));
-    const submit = within(dialog).getByRole('button', { name: 'Profil hinzufügen' }) as HTMLButtonElement;
+    const submit = within(dialog).getByRole('button', { name: 'Klient:in anlegen' }) as HTMLButtonElement;
     expect(submit.disabled).toBe(true);
 
     await user.type(within(dialog).getByLabelText('Vorname'), ' Anna ');
     await user.type(within(dialog).getByLabelText('Nachname'), 'Berger');
-    await waitFor(() => expect((within(dialog).getByLabelText('Codename') as HTMLInputElement).value).toBe('AnBe'));
-    await within(dialog).findByText(/Ein Profil mit diesem Namen gibt es bereits/);
+    await waitFor(() => expect((within(dialog).getByLabelText('Kürzel') as HTMLInputElement).value).toBe('AnBe'));
+    await within(dialog).findByText(/Dieser Name ist bereits bei einem anderen Profil eingetragen/);
     expect(within(dialog).getByRole('button', { name: 'Trotzdem anlegen' })).toBeTruthy();
 
-    const codeName = within(dialog).getByLabelText('Codename');
+    const codeName = within(dialog).getByLabelText('Kürzel');
     await user.clear(codeName);
     await user.tab();
     expect(within(dialog).getByText('Dieses Feld ist erforderlich.')).toBeTruthy();
@@ -168,7 +168,7 @@ describe('create dialog', () => {
     expect((codeName as HTMLInputElement).value).toBe('AB');
     await user.click(within(dialog).getByRole('checkbox'));
     // No client has the new name: the warning goes once the core has answered.
-    await user.click(await within(dialog).findByRole('button', { name: 'Profil hinzufügen' }));
+    await user.click(await within(dialog).findByRole('button', { name: 'Klient:in anlegen' }));
 
     await waitFor(() => expect(path()).toBe('/profiles/p-new?tab=general'));
     expect(core.calls.find((c) => c.command === 'profiles.createProfile')!.args).toEqual({
@@ -179,6 +179,81 @@ describe('create dialog', () => {
       isActive: false,
     });
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
+
+describe('create dialog with a birth date', () => {
+  it.each([
+    // [does the core take the birth date, the notices afterwards]
+    [true, []],
+    [false, ['Das Profil wurde angelegt, das Geburtsdatum aber nicht gespeichert. Bitte tragen Sie es unter „Allgemein“ nach.']],
+  ])('sets it right after create in the same step (saved: %s) and opens the new client', async (accepted, notices) => {
+    applyAuth(signedIn());
+    const handlers = profileHandlers();
+    const { core, path } = renderRoutes('/profiles', {
+      ...handlers,
+      'profiles.updateProfile': (args: Record<string, unknown>) => {
+        if (!accepted) throw new Error('disk full');
+        return handlers['profiles.updateProfile'](args);
+      },
+    });
+    await waitFor(() => expect(rowNames()).toHaveLength(3));
+    const user = userEvent.setup();
+    await user.click(screen.getByRole('button', { name: '+ Klient:in anlegen' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Klient:in anlegen' });
+    fireEvent.change(within(dialog).getByLabelText('Vorname'), { target: { value: 'Jürgen' } });
+    fireEvent.change(within(dialog).getByLabelText('Nachname'), { target: { value: 'Mürz' } });
+    fireEvent.change(within(dialog).getByLabelText('Geburtsdatum (optional)'), { target: { value: '1975-03-14' } });
+    await user.click(within(dialog).getByRole('button', { name: 'Klient:in anlegen' }));
+
+    await waitFor(() => expect(path()).toBe('/profiles/p-new?tab=general'));
+    const writes = core.calls.filter((c) => c.command === 'profiles.createProfile' || c.command === 'profiles.updateProfile');
+    expect(writes.map((c) => c.command)).toEqual(['profiles.createProfile', 'profiles.updateProfile']);
+    expect(writes[1]!.args).toEqual({ id: 'p-new', birthDate: '1975-03-14' });
+    expect(useSnackbarStore.getState().items.map((i) => i.message)).toEqual(notices);
+  });
+
+  it('says so when the code name asked for was taken and the core added a number', async () => {
+    applyAuth(signedIn());
+    const handlers = profileHandlers();
+    const { path } = renderRoutes('/profiles', {
+      ...handlers,
+      'profiles.createProfile': (args: Record<string, unknown>) => handlers['profiles.createProfile']({ ...args, codeName: `${String(args.codeName)}2` }),
+    });
+    await waitFor(() => expect(rowNames()).toHaveLength(3));
+    const user = userEvent.setup();
+    await user.click(screen.getByRole('button', { name: '+ Klient:in anlegen' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Klient:in anlegen' });
+    fireEvent.change(within(dialog).getByLabelText('Vorname'), { target: { value: 'Jürgen' } });
+    fireEvent.change(within(dialog).getByLabelText('Nachname'), { target: { value: 'Mürz' } });
+    await waitFor(() => expect((within(dialog).getByLabelText('Kürzel') as HTMLInputElement).value).toBe('JüMü'));
+    await user.click(within(dialog).getByRole('button', { name: 'Klient:in anlegen' }));
+    await waitFor(() => expect(path()).toBe('/profiles/p-new?tab=general'));
+    expect(useSnackbarStore.getState().items.map((i) => i.message)).toEqual(['Das Kürzel „JüMü“ ist bereits vergeben; gespeichert wurde „JüMü2“.']);
+  });
+
+  it('asks for nothing more without a birth date', async () => {
+    applyAuth(signedIn());
+    const { core, path } = renderRoutes('/profiles', profileHandlers());
+    await waitFor(() => expect(rowNames()).toHaveLength(3));
+    const user = userEvent.setup();
+    await user.click(screen.getByRole('button', { name: '+ Klient:in anlegen' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Klient:in anlegen' });
+    fireEvent.change(within(dialog).getByLabelText('Vorname'), { target: { value: 'Jürgen' } });
+    fireEvent.change(within(dialog).getByLabelText('Nachname'), { target: { value: 'Mürz' } });
+    await user.click(within(dialog).getByRole('button', { name: 'Klient:in anlegen' }));
+    await waitFor(() => expect(path()).toBe('/profiles/p-new?tab=general'));
+    expect(core.count('profiles.updateProfile')).toBe(0);
+  });
+});
+
+describe('opening a client', () => {
+  it('opens on the personal data when the address names no tab', async () => {
+    applyAuth(signedIn());
+    renderRoutes('/profiles/p-anna', profileHandlers());
+    await screen.findByRole('heading', { name: 'Anna Berger' });
+    expect(screen.getByRole('tab', { name: 'Allgemein' }).getAttribute('aria-selected')).toBe('true');
+    expect(screen.getByRole('heading', { name: 'Persönliche Daten' })).toBeTruthy();
   });
 });
 
@@ -200,7 +275,7 @@ describe('profile detail', () => {
     await screen.findByRole('heading', { name: 'Anna Berger' });
     const user = userEvent.setup();
     await user.click(screen.getByRole('button', { name: 'Aktionen' }));
-    await user.click(screen.getByRole('menuitem', { name: 'Profil auf inaktiv setzen' }));
+    await user.click(screen.getByRole('menuitem', { name: 'Profil deaktivieren' }));
     await waitFor(() => expect(screen.getAllByText('Inaktiv').length).toBeGreaterThan(1));
     expect(core.calls.find((c) => c.command === 'profiles.updateProfile')!.args).toEqual({ id: 'p-anna', isActive: false });
 
@@ -210,7 +285,7 @@ describe('profile detail', () => {
     await user.click(within(confirm).getByRole('button', { name: 'Löschen' }));
     await waitFor(() => expect(path()).toBe('/profiles'));
     expect(core.count('profiles.deleteProfile')).toBe(1);
-    expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Profil gelöscht');
+    expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Das Profil wurde gelöscht.');
     await waitFor(() => expect(rowNames()).toEqual(['Otto ZellerOtZeInaktiv', 'Sam BeispielSaBeBeispiel']));
   });
 });

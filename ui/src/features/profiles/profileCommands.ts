@@ -29,6 +29,8 @@ export interface ProfileListItem {
   isActive: boolean;
   isExample: boolean;
   numberOfSessions: number;
+  /** Picks the default avatar; absent from older cores. */
+  gender?: Gender | null;
 }
 
 export interface ProfileList {
@@ -143,14 +145,18 @@ export interface ProfileChange extends Partial<Record<ProfileTextField, string |
   isActive?: boolean;
   orderedFields?: OrderedFieldsData;
   customFields?: CustomFieldEntry[];
-  /** The names changed after the code name was typed: the core makes a new, unique one. */
+  /** The names changed: the core makes a new, unique code name while the stored one is still generated. */
   regenerateCodeName?: boolean;
 }
 
+/** The saved profile; `codeNameAdjusted` when the code name asked for was taken and a number was added. */
+export type UpdatedProfile = Profile & { codeNameAdjusted?: boolean };
+
 export const listProfiles = (filter: Partial<ProfileFilter>) => invoke<ProfileList>('profiles.getAllProfiles', { filter });
+export const getProfileCount = () => invoke<number>('profiles.getProfileCount');
 export const getProfile = (id: string) => invoke<Profile | null>('profiles.getProfileByUuid', { id });
 export const createProfile = (args: CreateProfileArgs) => invoke<Profile>('profiles.createProfile', args);
-export const updateProfile = (id: string, change: ProfileChange) => invoke<Profile>('profiles.updateProfile', { id, ...change });
+export const updateProfile = (id: string, change: ProfileChange) => invoke<UpdatedProfile>('profiles.updateProfile', { id, ...change });
 export const deleteProfile = (id: string) => invoke<{ deleted: boolean }>('profiles.deleteProfile', { id });
 export const generateCodeName = (firstName: string, lastName: string) =>
   invoke<string>('profiles.generateCodeName', { firstName, lastName });

@@ -71,7 +71,7 @@ describe('service entry dialog', { timeout: 20_000 }, () => {
     if (choose !== null) await user.selectOptions(rate, choose);
     if (!entry) {
       await user.type(screen.getByLabelText('Title'), 'K');
-      await user.type(screen.getByLabelText('Price per Unit'), '45');
+      await user.type(screen.getByLabelText('Price per unit'), '45');
     }
     await user.click(screen.getByRole('button', { name: 'Save' }));
 
@@ -88,7 +88,7 @@ describe('service entry dialog', { timeout: 20_000 }, () => {
     const core = catalogCore();
     const { user } = await openDialog();
     await user.type(screen.getByLabelText('Title'), 'X');
-    const price = screen.getByLabelText('Price per Unit');
+    const price = screen.getByLabelText('Price per unit');
     await user.type(price, typed);
     expect(price).toHaveProperty('value', shown);
     await user.click(screen.getByRole('button', { name: 'Save' }));

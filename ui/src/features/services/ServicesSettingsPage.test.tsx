@@ -120,7 +120,7 @@ function row(list: HTMLElement, title: string): HTMLElement {
 describe('services settings page', { timeout: 20_000 }, () => {
   it('lists the catalog with source, VAT and inactive marks; toggling and deleting act on the core', async () => {
     const { core } = renderPage();
-    const mains = await screen.findByRole('list', { name: 'Main Services' });
+    const mains = await screen.findByRole('list', { name: 'Main services' });
     await within(mains).findByText('Einzeltherapie');
 
     expect(row(mains, 'Einzeltherapie').textContent).toContain('50 min · 90.00 € · Einzelsitzung');
@@ -148,7 +148,7 @@ describe('services settings page', { timeout: 20_000 }, () => {
 
   it('lists templates with their default, main service and additional count; edits add services at once', async () => {
     const { core } = renderPage();
-    const templates = await screen.findByRole('list', { name: 'Service Templates' });
+    const templates = await screen.findByRole('list', { name: 'Service templates' });
     await within(templates).findByText('Standardsitzung');
     await screen.findByText('Fahrtkostenpauschale');
     const standard = row(templates, 'Standardsitzung');

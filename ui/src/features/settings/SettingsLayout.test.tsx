@@ -9,7 +9,7 @@ describe('settings menu', () => {
     const { path } = renderRoutes('/settings/personal');
     const menu = await screen.findByRole('navigation', { name: 'Einstellungen' });
     expect(within(menu).getAllByRole('link').map((l) => l.textContent)).toEqual([
-      'Persönliches', 'Darstellung', 'Updates', 'Kalender', 'Buchungen', 'Leistungen', 'Profile', 'Protokolle',
+      'Persönliches', 'Darstellung', 'Updates', 'Kalender', 'Buchungen', 'Leistungen', 'Klient:innen', 'Protokolle',
       'Supervisionen', 'Finanzen', 'Rechnungs-E-Mail', 'Rechnungen & Exporte', 'Sicherungen', 'Sonstiges',
     ]);
     const user = userEvent.setup();

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kListQuery =
     "SELECT p.id, p.first_name, p.last_name, p.code_name, p.avatar_path, p.profile_number, p.is_active, "
-    "p.is_example FROM profiles p WHERE p.user_id = ?1";
+    "p.is_example, p.gender FROM profiles p WHERE p.user_id = ?1";
 
 // The common search rule (case, accents, umlaut spellings) over the five fields at once:
 // one call per row, and one LIKE per pattern of the term.
@@ -100,6 +100,7 @@ Result<std::vector<ProfileListItem>> ProfileRepository::list(const std::string& 
     item.profileNumber = finiteNumber(row[5]);
     item.isActive = row[6].asBool().value_or(true);
     item.isExample = row[7].asBool().value_or(false);
+    item.gender = row[8].asText();
     items.push_back(std::move(item));
   }
   return items;

@@ -89,6 +89,8 @@ struct ProfileListItem {
   bool isActive = true;
   bool isExample = false;
   std::int64_t numberOfSessions = 0;
+  // The list draws the gender's default avatar when none was chosen.
+  std::optional<std::string> gender;
 };
 
 // The per-client invoice settings.

@@ -8,6 +8,7 @@ import {
   avatarFor,
   avatarsOf,
   DEFAULT_AVATAR_ID,
+  defaultAvatarIdFor,
   resolveAvatarId,
   type AvatarCategory,
   type AvatarOption,
@@ -109,5 +110,19 @@ describe('avatar set', () => {
       if (option.category !== 'male') expect(look!.beard, option.id).toBeUndefined();
     }
     expect(avatarsOf('other').map((o) => (o.look.kind === 'animal' ? o.look.animal : null))).toEqual(['cat', 'bear', 'rabbit', 'owl']);
+  });
+
+  it.each([
+    // [gender, the avatar drawn when none was chosen; null is the neutral symbol]
+    ['female', 'woman_default'],
+    ['male', 'man_default'],
+    ['diverse', null],
+    ['not_given', null],
+    [null, null],
+    [undefined, null],
+    ['', null],
+    ['Female', null],
+  ])('without a chosen avatar, gender %j draws %j', (gender, id) => {
+    expect(defaultAvatarIdFor(gender)).toBe(id);
   });
 });

@@ -178,6 +178,53 @@ export const DEFAULT_AVATAR_ID = 'man_default';
 const byId = new Map(AVATAR_OPTIONS.map((o) => [o.id, o]));
 const byImagePath = new Map(AVATAR_OPTIONS.map((o) => [o.imagePath, o]));
 
+/** The avatar drawn when none was chosen: by gender; null (the neutral symbol) for diverse or unknown. */
+export function defaultAvatarIdFor(gender: string | null | undefined): string | null {
+  if (gender === 'female') return 'woman_default';
+  if (gender === 'male') return 'man_default';
+  return null;
+}
+
+/** Where the picker opens when nothing is chosen yet. */
+export function avatarCategoryFor(gender: string | null | undefined): AvatarCategory {
+  if (gender === 'female') return 'female';
+  if (gender === 'diverse') return 'other';
+  return 'male';
+}
+
+export type AvatarNameKind = 'man' | 'woman' | 'boy' | 'girl' | Animal;
+
+/** What a screen reader calls an avatar: a word and, for people, the place among its kind ("woman", 3). */
+export interface AvatarName {
+  kind: AvatarNameKind;
+  number: number | null;
+}
+
+function personKind(id: string): 'man' | 'woman' | 'boy' | 'girl' {
+  if (id.startsWith('man_child_')) return 'boy';
+  if (id.startsWith('woman_child_')) return 'girl';
+  return id.startsWith('woman_') ? 'woman' : 'man';
+}
+
+const names = new Map<string, AvatarName>();
+{
+  const counts = new Map<string, number>();
+  for (const o of AVATAR_OPTIONS) {
+    if (o.look.kind === 'animal') {
+      names.set(o.id, { kind: o.look.animal, number: null });
+      continue;
+    }
+    const kind = personKind(o.id);
+    const number = (counts.get(kind) ?? 0) + 1;
+    counts.set(kind, number);
+    names.set(o.id, { kind, number });
+  }
+}
+
+export function avatarNameOf(option: AvatarOption): AvatarName {
+  return names.get(option.id)!;
+}
+
 export function avatarsOf(category: AvatarCategory): AvatarOption[] {
   return AVATAR_OPTIONS.filter((o) => o.category === category);
 }
