@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "db/database_client.hpp"
-#include "platform/random.hpp"
+#include "crypto/random.hpp"
 #include "platform/uuid.hpp"
 
 namespace {
