@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "runtime/command_arguments.hpp"
 #include "runtime/command_table.hpp"
 
 namespace caravell::host {
@@ -18,7 +19,7 @@ QString toText(const nlohmann::json& value) {
 }
 
 nlohmann::json run(Core& core, const std::string& name, const std::string& argsText) {
-  const auto args = nlohmann::json::parse(argsText, nullptr, /*allow_exceptions=*/false);
+  const auto args = parseCommandArguments(argsText);
   if (args.is_discarded()) {
     return errorEnvelope(
         makeFailure(FailureKind::Validation, "Command arguments are not valid JSON", "INVALID_ARGUMENTS"));

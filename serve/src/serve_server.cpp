@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/ui_assets.hpp"
+#include "runtime/command_arguments.hpp"
 #include "common/logger.hpp"
 
 namespace caravell::serve {
@@ -73,7 +74,7 @@ ServeServer::ServeServer(Core& core, ServeOptions options)
       [this](const httplib::Request& req, httplib::Response& res) { return admit(req, res) ? 100 : res.status; });
 
   server_.Post(R"(/api/invoke/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-    nlohmann::json args = req.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(req.body, nullptr, false);
+    nlohmann::json args = req.body.empty() ? nlohmann::json::object() : parseCommandArguments(req.body);
     nlohmann::json answer =
         args.is_discarded()
             ? errorEnvelope(makeFailure(FailureKind::Validation, "The request body is not JSON", "INVALID_ARGUMENTS"))
