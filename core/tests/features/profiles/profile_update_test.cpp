@@ -21,6 +21,13 @@ class ProfileUpdate : public testing::ProfilesFixture {
     return useCases_->updateProfile(user, id, patch);
   }
   void clearProfiles() { ASSERT_TRUE(db().execute("DELETE FROM profiles")); }
+  // The patch a command with these arguments would pass on.
+  static Result<ProfilePatch> patchOf(const nlohmann::json& change) {
+    ArgReader args(change);
+    auto patch = readProfilePatch(args);
+    if (auto done = args.finish(); !done) return err(done.error());
+    return patch;
+  }
 };
 
 // The batched save of the personal-data form: a name change whose code name collides
@@ -110,7 +117,7 @@ TEST_F(ProfileUpdate, ADeduplicatedCodeNameIsReported) {
     clearProfiles();
     create("Jürgen", "Müller");
     const auto maria = create("Maria", "Huber");
-    auto patch = parseProfilePatch(c.change);
+    auto patch = patchOf(c.change);
     ASSERT_TRUE(patch) << c.label;
     auto saved = useCases_->updateProfileAndReport(kUser, maria.id, *patch);
     ASSERT_TRUE(saved) << c.label << ": " << saved.error().message;
@@ -125,7 +132,7 @@ TEST_F(ProfileUpdate, ADeduplicatedCodeNameIsReported) {
   create("Anna", "Berger");
   const auto second = create("Anna", "Berger");
   ASSERT_EQ(second.codeName, "AnBe2");
-  auto patch = parseProfilePatch({{"lastName", "Bergmann"}, {"regenerateCodeName", true}});
+  auto patch = patchOf({{"lastName", "Bergmann"}, {"regenerateCodeName", true}});
   ASSERT_TRUE(patch);
   auto again = useCases_->updateProfileAndReport(kUser, second.id, *patch);
   ASSERT_TRUE(again);
