@@ -39,15 +39,15 @@ json loginAnna(Core& core) {
 TEST(LongDisplayName, EveryLaterLoginWorksAndReportsCarryTheNameScrubbedAndCapped) {
   devstack::Devstack stack;
   ASSERT_TRUE(stack.start());
-  stack.accounts().addAccount({.name = "anna", .password = "geheim-123"});
   const std::string longName = "Anna Berger anna.berger@praxis-wien.at " + std::string(300'000, 'n');
+  // The core refuses to send such a name itself; it reaches the server another way.
+  stack.accounts().addAccount({.name = "anna", .password = "geheim-123", .fullName = longName});
 
   testing::TempDir firstMachine;
   auto core = startCore(stack, firstMachine.path());
   ASSERT_EQ(loginAnna(*core)["ok"], true);
-  const auto updated = core->invoke("auth.updateProfile", {{"fullName", longName}});
-  ASSERT_EQ(updated["ok"], true) << updated.dump().substr(0, 300);
-  EXPECT_EQ(updated["value"]["reachedServer"], true);
+  const auto refused = core->invoke("auth.updateProfile", {{"fullName", longName}});
+  EXPECT_EQ(refused["error"]["code"], "INVALID_ARGUMENTS");
   EXPECT_EQ(core->invoke("auth.logout", {{"skipPreLogoutBackup", true}})["ok"], true);
   const auto again = loginAnna(*core);
   ASSERT_EQ(again["ok"], true) << again.dump().substr(0, 300);

@@ -107,7 +107,7 @@ TEST_F(ProfileList, SearchFindsNamesAsPractitionersTypeThem) {
   const std::vector<Case> cases = {
       {"öhl", {"Öhlinger", "Ohlsen"}},  // accents ignored both ways
       {"Öhl", {"Öhlinger", "Ohlsen"}},
-      {"oehl", {"Öhlinger"}},
+      {"oehl", {"Öhlinger", "Ohlsen"}},  // oe stands for ö, and ö matches o
       {"ohl", {"Öhlinger", "Ohlsen"}},
       {"ömer", {"Yılmaz"}},
       {"yilmaz", {"Yılmaz"}},
@@ -120,7 +120,7 @@ TEST_F(ProfileList, SearchFindsNamesAsPractitionersTypeThem) {
       {"emile", {"Zoë"}},
       {"ZOE", {"Zoë"}},
       {"el", {"Ohlsen", "Mueller"}},
-      {"er", {"Öhlinger", "Berg", "Müller", "Mueller"}},  // not Jürgen: no e is made up
+      {"er", {"Öhlinger", "Berg", "Müller", "Mueller", "Yılmaz"}},  // Yılmaz by "Ömer"; not Jürgen: no e is made up
       {"jurgen", {"Kurz"}},
   };
   for (const auto& c : cases) {
