@@ -43,7 +43,8 @@ export default defineConfig({
     unstubGlobals: true,
   },
   server: {
-    // `npm run dev` next to a running caravell-serve: CARAVELL_SERVE=http://127.0.0.1:PORT
+    // `npm run dev` next to a running caravell-serve: CARAVELL_SERVE=http://127.0.0.1:PORT, and serve
+    // started with `--allow-origin http://localhost:5173` (it refuses other hosts and origins).
     proxy: process.env.CARAVELL_SERVE ? { '/api': { target: process.env.CARAVELL_SERVE } } : undefined,
   },
 });
