@@ -15,6 +15,7 @@
 #include "db/database_client.hpp"
 #include "devstack.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_core.hpp"
 
 namespace caravell {
 namespace {
@@ -23,11 +24,6 @@ using nlohmann::json;
 
 constexpr const char* kUser = "fuzzy";
 constexpr const char* kPassword = "geheim-123";
-
-class NoOpener : public Opener {
- public:
-  Result<> openUrl(const std::string&) override { return {}; }
-};
 
 // Field names many commands read; a command that does not read one refuses it
 // as unknown, which is an answer too.
@@ -79,13 +75,7 @@ class CommandFuzz : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(stack.start());
     stack.accounts().addAccount({.name = kUser, .password = kPassword});
-    AppConfig config = buildTimeConfig();
-    pointServersAt(config, stack.origin());
-    config.servers.errors.clear();
-    core = std::make_unique<Core>(CoreOptions{.config = config,
-                                              .paths = resolveAppPaths(dir.path()),
-                                              .opener = std::make_shared<NoOpener>(),
-                                              .logToFile = false});
+    core = testing::makeTestCore(dir.path(), {.serversOrigin = stack.origin()});
     logIn();
     // Some data of every kind the landed features keep.
     ASSERT_TRUE(call("services.bootstrap")["ok"].get<bool>());

@@ -14,6 +14,7 @@
 
 #include "app/core.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_core.hpp"
 
 namespace caravell {
 namespace {
@@ -111,16 +112,10 @@ std::vector<InvokeCall> scanUi(const fs::path& root) {
   return calls;
 }
 
-class NoOpener : public Opener {
- public:
-  Result<> openUrl(const std::string&) override { return {}; }
-};
-
 TEST(UiCommandContract, EveryCommandThePageInvokesIsRegistered) {
   testing::TempDir dir;
-  Core core(CoreOptions{
-      .config = buildTimeConfig(), .paths = resolveAppPaths(dir.path()), .opener = std::make_shared<NoOpener>()});
-  const auto registered = core.commands().names();
+  const auto core = testing::makeTestCore(dir.path());
+  const auto registered = core->commands().names();
   const std::set<std::string> known(registered.begin(), registered.end());
 
   const auto calls = scanUi(CARAVELL_UI_SRC_DIR);

@@ -6,29 +6,19 @@
 #include "db/database_client.hpp"
 #include "devstack.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_core.hpp"
 
 namespace caravell {
 namespace {
 
 using nlohmann::json;
 
-class NoOpener : public Opener {
- public:
-  Result<> openUrl(const std::string&) override { return {}; }
-};
-
 class AuthCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(stack.start());
     stack.accounts().addAccount({.name = "anna", .password = "geheim-123"});
-    AppConfig config = buildTimeConfig();
-    pointServersAt(config, stack.origin());
-    config.servers.errors.clear();
-    core = std::make_unique<Core>(CoreOptions{.config = config,
-                                              .paths = resolveAppPaths(dir.path()),
-                                              .opener = std::make_shared<NoOpener>(),
-                                              .logToFile = false});
+    core = testing::makeTestCore(dir.path(), {.serversOrigin = stack.origin()});
     subscription = core->events().subscribe([this](const AppEvent& event) {
       std::lock_guard lock(mutex);
       events.push_back(event);

@@ -10,23 +10,16 @@
 #include "common/text.hpp"
 #include "devstack.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_core.hpp"
 
 namespace caravell {
 namespace {
 
 using nlohmann::json;
 
-class NoOpener : public Opener {
- public:
-  Result<> openUrl(const std::string&) override { return {}; }
-};
-
 // The program as it starts on one machine, its error reports going to the stand-in collector.
 std::unique_ptr<Core> startCore(const devstack::Devstack& stack, const std::filesystem::path& dataDir) {
-  AppConfig config = buildTimeConfig();
-  pointServersAt(config, stack.origin());
-  return std::make_unique<Core>(CoreOptions{
-      .config = config, .paths = resolveAppPaths(dataDir), .opener = std::make_shared<NoOpener>()});
+  return testing::makeTestCore(dataDir, {.serversOrigin = stack.origin(), .errorReports = true, .logToFile = true});
 }
 
 json loginAnna(Core& core) {
