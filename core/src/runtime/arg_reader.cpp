@@ -195,76 +195,67 @@ bool isMissing(const json* value) { return !value || value->is_null(); }
 
 }  // namespace
 
-std::optional<std::string> ArgReader::text(std::string_view field, TextRule rule) {
+template <class T, class Check>
+std::optional<T> ArgReader::readRequired(std::string_view field, Check check) {
   const json* value = find(field);
   if (isMissing(value)) {
     add(path(field), arg_error::kRequired, path(field) + " is required");
     return std::nullopt;
   }
-  return checkText(*value, path(field), rule);
+  return check(*value, path(field));
+}
+
+template <class T, class Check>
+std::optional<T> ArgReader::readOptional(std::string_view field, Check check) {
+  const json* value = find(field);
+  if (isMissing(value)) return std::nullopt;
+  return check(*value, path(field));
+}
+
+template <class T, class Check>
+std::optional<std::optional<T>> ArgReader::readNullable(std::string_view field, Check check) {
+  const json* value = find(field);
+  if (!value) return std::nullopt;
+  if (value->is_null()) return std::optional<T>();
+  auto checked = check(*value, path(field));
+  if (!checked) return std::nullopt;
+  return std::optional<T>(std::move(*checked));
+}
+
+std::optional<std::string> ArgReader::text(std::string_view field, TextRule rule) {
+  return readRequired<std::string>(field, [&](const json& v, const std::string& n) { return checkText(v, n, rule); });
 }
 
 std::optional<std::string> ArgReader::optionalText(std::string_view field, TextRule rule) {
-  const json* value = find(field);
-  if (isMissing(value)) return std::nullopt;
-  return checkText(*value, path(field), rule);
+  return readOptional<std::string>(field, [&](const json& v, const std::string& n) { return checkText(v, n, rule); });
 }
 
 std::optional<std::optional<std::string>> ArgReader::nullableText(std::string_view field, TextRule rule) {
-  const json* value = find(field);
-  if (!value) return std::nullopt;
-  if (value->is_null()) return std::optional<std::string>();
-  auto text = checkText(*value, path(field), rule);
-  if (!text) return std::nullopt;
-  return std::optional<std::string>(std::move(*text));
+  return readNullable<std::string>(field, [&](const json& v, const std::string& n) { return checkText(v, n, rule); });
 }
 
 std::optional<std::int64_t> ArgReader::integer(std::string_view field, IntegerRange range) {
-  const json* value = find(field);
-  if (isMissing(value)) {
-    add(path(field), arg_error::kRequired, path(field) + " is required");
-    return std::nullopt;
-  }
-  return checkInteger(*value, path(field), range);
+  return readRequired<std::int64_t>(field, [&](const json& v, const std::string& n) { return checkInteger(v, n, range); });
 }
 
 std::optional<std::int64_t> ArgReader::optionalInteger(std::string_view field, IntegerRange range) {
-  const json* value = find(field);
-  if (isMissing(value)) return std::nullopt;
-  return checkInteger(*value, path(field), range);
+  return readOptional<std::int64_t>(field, [&](const json& v, const std::string& n) { return checkInteger(v, n, range); });
 }
 
 std::optional<std::optional<std::int64_t>> ArgReader::nullableInteger(std::string_view field, IntegerRange range) {
-  const json* value = find(field);
-  if (!value) return std::nullopt;
-  if (value->is_null()) return std::optional<std::int64_t>();
-  const auto n = checkInteger(*value, path(field), range);
-  if (!n) return std::nullopt;
-  return std::optional<std::int64_t>(*n);
+  return readNullable<std::int64_t>(field, [&](const json& v, const std::string& n) { return checkInteger(v, n, range); });
 }
 
 std::optional<double> ArgReader::number(std::string_view field, NumberRange range) {
-  const json* value = find(field);
-  if (isMissing(value)) {
-    add(path(field), arg_error::kRequired, path(field) + " is required");
-    return std::nullopt;
-  }
-  return checkNumber(*value, path(field), range);
+  return readRequired<double>(field, [&](const json& v, const std::string& n) { return checkNumber(v, n, range); });
 }
 
 std::optional<double> ArgReader::optionalNumber(std::string_view field, NumberRange range) {
-  const json* value = find(field);
-  if (isMissing(value)) return std::nullopt;
-  return checkNumber(*value, path(field), range);
+  return readOptional<double>(field, [&](const json& v, const std::string& n) { return checkNumber(v, n, range); });
 }
 
 std::optional<std::optional<double>> ArgReader::nullableNumber(std::string_view field, NumberRange range) {
-  const json* value = find(field);
-  if (!value) return std::nullopt;
-  if (value->is_null()) return std::optional<double>();
-  const auto d = checkNumber(*value, path(field), range);
-  if (!d) return std::nullopt;
-  return std::optional<double>(*d);
+  return readNullable<double>(field, [&](const json& v, const std::string& n) { return checkNumber(v, n, range); });
 }
 
 std::optional<bool> ArgReader::flag(std::string_view field) {

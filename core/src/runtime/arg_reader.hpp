@@ -136,6 +136,15 @@ class ArgReader {
   std::string path(std::string_view field) const;
   void add(std::string field, std::string_view code, std::string message);
 
+  // The three forms over one value check `check(value, name) -> optional<T>`: required
+  // records a missing field, optional passes it by, nullable tells absent from null.
+  template <class T, class Check>
+  std::optional<T> readRequired(std::string_view field, Check check);
+  template <class T, class Check>
+  std::optional<T> readOptional(std::string_view field, Check check);
+  template <class T, class Check>
+  std::optional<std::optional<T>> readNullable(std::string_view field, Check check);
+
   // The value checks, shared by the required, optional and nullable forms.
   std::optional<std::string> checkText(const nlohmann::json& value, const std::string& name, const TextRule& rule);
   std::optional<std::int64_t> checkInteger(const nlohmann::json& value, const std::string& name, IntegerRange range);
