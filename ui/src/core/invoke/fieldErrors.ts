@@ -27,3 +27,19 @@ export function fieldRefusalsOf(error: unknown): Record<string, FieldRefusal> {
   }
   return found;
 }
+
+type Translate = (key: 'common.field_required' | 'common.value_must_be_positive' | 'common.text_too_long' | 'common.value_refused') => string;
+
+/** What a field says about its refusal, in the interface language (the core's message is for the log). */
+export function fieldRefusalText(t: Translate, refusal: FieldRefusal): string {
+  switch (refusal.code) {
+    case 'required':
+      return t('common.field_required');
+    case 'positive':
+      return t('common.value_must_be_positive');
+    case 'tooLong':
+      return t('common.text_too_long');
+    default:
+      return t('common.value_refused');
+  }
+}

@@ -2,7 +2,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useAutosaveStatus } from '../../core/autosave/useAutosave';
 import { CommandError } from '../../core/invoke';
-import { fieldRefusalsOf } from '../../core/invoke/fieldErrors';
+import { fieldRefusalsOf, fieldRefusalText } from '../../core/invoke/fieldErrors';
 import { stripIban } from '../../core/utils/iban';
 import { useAuthStore } from '../../core/session/authStore';
 import { parseWholeNumberText } from '../../shared/format/numberText';
@@ -92,14 +92,14 @@ const REFUSAL_FIELDS: Record<string, TextField> = {
 };
 
 /** The refused fields of a failed save, with the text each shows. */
-export function refusedFields(error: unknown, t: (key: 'common.value_refused') => string): Partial<Record<TextField, string>> {
+export function refusedFields(error: unknown, t: Parameters<typeof fieldRefusalText>[0]): Partial<Record<TextField, string>> {
   if (!(error instanceof CommandError)) return {};
   const own = REFUSAL_FIELDS[error.code];
   if (own) return { [own]: billingFailureMessage(error, 'billing.autosave_failed') };
   const found: Partial<Record<TextField, string>> = {};
   for (const [wire, refusal] of Object.entries(fieldRefusalsOf(error))) {
     const field = (wire === 'firstName' ? 'name' : wire) as TextField;
-    if (field in LABELS) found[field] = refusal.message || t('common.value_refused');
+    if (field in LABELS) found[field] = fieldRefusalText(t, refusal);
   }
   return found;
 }

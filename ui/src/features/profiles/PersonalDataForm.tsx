@@ -1,5 +1,12 @@
-import { useRef, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useAutosaveStatus } from '../../core/autosave/useAutosave';
+import { CommandError } from '../../core/invoke';
+import { fieldRefusalsOf, fieldRefusalText } from '../../core/invoke/fieldErrors';
+import { parseWholeNumberText } from '../../shared/format/numberText';
+import { DateInput } from '../../shared/forms/DateInput';
+import { numberRefusalText } from '../../shared/forms/numberRefusalText';
+import { SaveStateNotice } from '../../shared/forms/SaveStateNotice';
 import { snackbar } from '../../shared/toasts/snackbar';
 import { FieldMenu } from './FieldMenu';
 import { usePersonalDataAutosave } from './personalDataAutosave';
@@ -48,6 +55,9 @@ function initialValues(p: Profile): Values {
 
 const REQUIRED = new Set<keyof Values>(['firstName', 'lastName', 'codeName']);
 
+/** The core would quietly drop what is not a whole number; the form refuses it at the field. */
+const PROFILE_NUMBER_RANGE = { min: 0, max: 999_999_999 } as const;
+
 const FIELD_LABELS: Record<Exclude<keyof Values, PredefinedProfileField>, string> = {
   firstName: 'profiles.first_name',
   lastName: 'profiles.last_name',
@@ -80,6 +90,19 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
   // The last values the core confirmed: an emptied required field falls back to them.
   const stored = useRef(profile);
   const codeNameInput = useRef<HTMLInputElement>(null);
+  const fieldMenuButton = useRef<HTMLButtonElement>(null);
+  // The field set as it is now, for an undo that comes after later changes.
+  const fieldSet = useRef({ ordered, custom, values });
+  useLayoutEffect(() => {
+    fieldSet.current = { ordered, custom, values };
+  });
+  // A field just added (or brought back) takes the focus once it is drawn.
+  const [focusField, setFocusField] = useState<string | null>(null);
+  useEffect(() => {
+    if (focusField === null) return;
+    document.getElementById(focusField)?.focus();
+    setFocusField(null);
+  }, [focusField]);
 
   const autosave = usePersonalDataAutosave(profile.id, {
     onSaved(saved) {
@@ -91,12 +114,28 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
       setProfile(saved);
     },
     onFailed(error) {
-      snackbar.error(profileFailureMessage(t, error));
+      // A refused value is marked at its field; other failures also get a notice.
+      if (Object.keys(fieldRefusalsOf(error)).length === 0) snackbar.error(profileFailureMessage(t, error));
     },
   });
+  const saveStatus = useAutosaveStatus(autosave);
+  const refused = saveStatus.state === 'failed' ? fieldRefusalsOf(saveStatus.error) : {};
+  const failureReason =
+    saveStatus.state === 'failed' && Object.keys(refused).length === 0 && saveStatus.error instanceof CommandError
+      ? profileFailureMessage(t, saveStatus.error)
+      : null;
+  const profileNumber = parseWholeNumberText(values.profileNumber, PROFILE_NUMBER_RANGE);
+  const profileNumberRefused = values.profileNumber.trim() !== '' && !profileNumber.ok;
 
   function change(field: keyof Values, value: string) {
     setValues((v) => ({ ...v, [field]: value }));
+    if (field === 'profileNumber') {
+      const parsed = parseWholeNumberText(value, PROFILE_NUMBER_RANGE);
+      // An emptied number clears it; a text that is no whole number is not sent at all.
+      if (value.trim() !== '' && !parsed.ok) return;
+      autosave.change({ profileNumber: value.trim() === '' ? null : value.trim() });
+      return;
+    }
     autosave.change({ [field]: value } as ProfileChange);
   }
 
@@ -112,30 +151,64 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
     void autosave.flush();
   }
 
-  function addPredefined(field: PredefinedProfileField) {
-    const next = { ...ordered, personal: [...ordered.personal, field] };
+  function addPredefined(field: PredefinedProfileField, value = '') {
+    const current = fieldSet.current.ordered;
+    if (current.personal.includes(field)) return;
+    const next = { ...current, personal: [...current.personal, field] };
     setOrdered(next);
-    saveStructure({ orderedFields: next });
+    setValues((v) => ({ ...v, [field]: value }));
+    saveStructure(value === '' ? { orderedFields: next } : ({ orderedFields: next, [field]: value } as ProfileChange));
+    setFocusField(`profile-${field}`);
+  }
+
+  /** A removed field and its content can be brought back from the notice. */
+  function offerUndo(label: string, undo: () => void) {
+    const id = snackbar.info(t('profiles.field_removed', { label }), {
+      action: {
+        label: t('common.undo'),
+        onClick: () => {
+          snackbar.dismiss(id);
+          undo();
+        },
+      },
+    });
   }
 
   function removePredefined(field: PredefinedProfileField) {
+    const before = fieldSet.current.values[field];
     const next = { ...ordered, personal: ordered.personal.filter((f) => f !== field) };
     setOrdered(next);
     // The field's value goes with it, also one typed a moment ago and not saved yet.
     setValues((v) => ({ ...v, [field]: '' }));
     saveStructure({ orderedFields: next, [field]: null });
+    fieldMenuButton.current?.focus();
+    offerUndo(t(PREDEFINED_FIELD_LABELS[field] as 'profiles.company'), () => addPredefined(field, before));
   }
 
   function addCustom(label: string) {
-    const next = [...custom, { key: `custom_${Date.now()}`, label, value: '' }];
+    const key = `custom_${Date.now()}`;
+    const next = [...custom, { key, label, value: '' }];
     setCustom(next);
     saveStructure({ customFields: next });
+    setFocusField(`profile-${key}`);
   }
 
   function removeCustom(key: string) {
+    const index = custom.findIndex((f) => f.key === key);
+    const removed = custom[index];
+    if (!removed) return;
     const next = custom.filter((f) => f.key !== key);
     setCustom(next);
     saveStructure({ customFields: next });
+    fieldMenuButton.current?.focus();
+    offerUndo(removed.label, () => {
+      const now = fieldSet.current.custom;
+      if (now.some((f) => f.key === key)) return;
+      const back = [...now.slice(0, index), removed, ...now.slice(index)];
+      setCustom(back);
+      saveStructure({ customFields: back });
+      setFocusField(`profile-${key}`);
+    });
   }
 
   function changeCustom(key: string, value: string) {
@@ -147,8 +220,15 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
   const input = (field: keyof Values, extra: { type?: string; inputMode?: 'numeric' | 'email' | 'tel'; ref?: typeof codeNameInput } = {}) => {
     const id = `profile-${field}`;
     const missing = REQUIRED.has(field) && values[field].trim() === '';
+    const error = missing
+      ? t('common.field_required')
+      : field === 'profileNumber' && profileNumberRefused && !profileNumber.ok
+        ? numberRefusalText(t, profileNumber.reason, PROFILE_NUMBER_RANGE)
+        : refused[field]
+          ? fieldRefusalText(t, refused[field])
+          : undefined;
     return (
-      <Field key={field} id={id} label={t(labelKey(field) as 'profiles.first_name')} error={missing ? t('common.field_required') : undefined}>
+      <Field key={field} id={id} label={t(labelKey(field) as 'profiles.first_name')} error={error}>
         <input
           id={id}
           ref={extra.ref}
@@ -156,7 +236,8 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
           type={extra.type ?? 'text'}
           inputMode={extra.inputMode}
           value={values[field]}
-          aria-invalid={missing || undefined}
+          aria-invalid={error ? true : undefined}
+          aria-describedby={error ? `${id}-error` : undefined}
           aria-required={REQUIRED.has(field) || undefined}
           onChange={(e) => change(field, e.target.value)}
           onBlur={() => revertIfEmpty(field)}
@@ -169,15 +250,20 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
 
   return (
     <section className="personal-data" aria-labelledby="personal-data-title">
-      <h2 id="personal-data-title" className="pf-section-title">
-        {t('profiles.personal_data')}
-      </h2>
+      <div className="pf-section-head">
+        <h2 id="personal-data-title" className="pf-section-title">
+          {t('profiles.personal_data')}
+        </h2>
+        <SaveStateNotice state={saveStatus.state} reason={failureReason} onRetry={() => void autosave.flush()} />
+      </div>
       <div className="pf-grid">
         {input('firstName')}
         {input('lastName')}
         {input('codeName', { ref: codeNameInput })}
         {input('insuranceNumber')}
-        {input('birthDate', { type: 'date' })}
+        <Field id="profile-birthDate" label={t('profiles.birth_date')}>
+          <DateInput id="profile-birthDate" className="pf-input" value={values.birthDate} onChange={(iso) => change('birthDate', iso)} />
+        </Field>
         <Field id="profile-gender" label={t('profiles.gender')}>
           <select id="profile-gender" className="pf-input" value={values.gender} onChange={(e) => change('gender', e.target.value)}>
             <option value="">—</option>
@@ -217,7 +303,7 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
           ))}
         </div>
       )}
-      <FieldMenu shown={shownOptional} onAddPredefined={addPredefined} onAddCustom={addCustom} />
+      <FieldMenu shown={shownOptional} buttonRef={fieldMenuButton} onAddPredefined={(f) => addPredefined(f)} onAddCustom={addCustom} />
       <Field id="profile-notes" label={t('profiles.notes')}>
         <textarea id="profile-notes" className="pf-input pf-notes" rows={5} value={values.notes} onChange={(e) => change('notes', e.target.value)} />
       </Field>
@@ -233,7 +319,7 @@ function Field({ id, label, error, children }: { id: string; label: string; erro
       </label>
       {children}
       {error && (
-        <p className="pf-error" role="alert">
+        <p id={`${id}-error`} className="pf-error" role="alert">
           {error}
         </p>
       )}
