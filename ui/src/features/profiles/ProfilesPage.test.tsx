@@ -206,10 +206,11 @@ describe('profile detail', () => {
 
     await user.click(screen.getByRole('button', { name: 'Aktionen' }));
     await user.click(screen.getByRole('menuitem', { name: 'Profil löschen' }));
-    const confirm = await screen.findByRole('alertdialog', { name: 'Profil löschen' });
+    const confirm = await screen.findByRole('alertdialog', { name: '„Anna Berger“ löschen?' });
     await user.click(within(confirm).getByRole('button', { name: 'Löschen' }));
     await waitFor(() => expect(path()).toBe('/profiles'));
     expect(core.count('profiles.deleteProfile')).toBe(1);
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('searchbox', { name: 'Profile durchsuchen …' })));
     expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Profil gelöscht');
     await waitFor(() => expect(rowNames()).toEqual(['Otto ZellerOtZeInaktiv', 'Sam BeispielSaBeBeispiel']));
   });

@@ -1,4 +1,4 @@
-import { useEffect, useId, useState, type FormEvent } from 'react';
+import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { blockSignAndExponentKeys, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
 import { useAdditionalServicesStore, useMainServicesStore } from '../services/catalogStore';
@@ -130,6 +130,22 @@ export function ServiceTemplateDialog({ templateId, onClose }: { templateId?: st
   const [nameError, setNameError] = useState<string | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
+  // The services are saved as they are picked; Cancel puts back what was there on opening.
+  const opened = useRef(template);
+
+  async function cancel() {
+    const before = opened.current;
+    if (before) {
+      setSaving(true);
+      const restored = await useServiceTemplatesStore.getState().restoreServices(before);
+      setSaving(false);
+      if (!restored) {
+        snackbar.error(t('service_templates.save_failed'));
+        return;
+      }
+    }
+    onClose();
+  }
 
   async function submit(event: FormEvent) {
     event.preventDefault();
@@ -153,10 +169,10 @@ export function ServiceTemplateDialog({ templateId, onClose }: { templateId?: st
     <Dialog
       title={t(template ? 'service_templates.edit_template' : 'service_templates.create_template')}
       className={template ? 'svc-dialog-wide' : undefined}
-      onDismiss={saving ? undefined : onClose}
+      onDismiss={saving ? undefined : () => void cancel()}
       footer={
         <>
-          <button type="button" className="button" onClick={onClose} disabled={saving}>
+          <button type="button" className="button" onClick={() => void cancel()} disabled={saving}>
             {t('common.cancel')}
           </button>
           <button type="submit" form={ids.form} className="button button-primary" disabled={saving}>
