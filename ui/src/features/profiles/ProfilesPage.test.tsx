@@ -214,4 +214,27 @@ describe('profile detail', () => {
     expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Profil gelöscht');
     await waitFor(() => expect(rowNames()).toEqual(['Otto ZellerOtZeInaktiv', 'Sam BeispielSaBeBeispiel']));
   });
+
+  it('the actions menu moves with the arrow keys; Escape and a cancelled delete bring the focus back to "Aktionen"', async () => {
+    applyAuth(signedIn());
+    renderRoutes('/profiles/p-anna', profileHandlers());
+    await screen.findByRole('heading', { name: 'Anna Berger' });
+    const user = userEvent.setup();
+    const actions = screen.getByRole('button', { name: 'Aktionen' });
+    await user.click(actions);
+    expect(document.activeElement).toBe(screen.getByRole('menuitem', { name: 'Profil auf inaktiv setzen' }));
+    await user.keyboard('{ArrowDown}');
+    expect(document.activeElement).toBe(screen.getByRole('menuitem', { name: 'Profil löschen' }));
+    await user.keyboard('{ArrowDown}');
+    expect(document.activeElement).toBe(screen.getByRole('menuitem', { name: 'Profil auf inaktiv setzen' }));
+    await user.keyboard('{End}{Escape}');
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).toBe(actions);
+
+    await user.click(actions);
+    await user.keyboard('{End}{Enter}');
+    const confirm = await screen.findByRole('alertdialog', { name: '„Anna Berger“ löschen?' });
+    await user.click(within(confirm).getByRole('button', { name: 'Abbrechen' }));
+    expect(document.activeElement).toBe(actions);
+  });
 });
