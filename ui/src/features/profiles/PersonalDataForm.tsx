@@ -7,6 +7,7 @@ import { parseWholeNumberText } from '../../shared/format/numberText';
 import { DateInput } from '../../shared/forms/DateInput';
 import { numberRefusalText } from '../../shared/forms/numberRefusalText';
 import { SaveStateNotice } from '../../shared/forms/SaveStateNotice';
+import { SelectMenu } from '../../shared/select/SelectMenu';
 import { snackbar } from '../../shared/toasts/snackbar';
 import { FieldMenu } from './FieldMenu';
 import { usePersonalDataAutosave } from './personalDataAutosave';
@@ -265,14 +266,13 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
           <DateInput id="profile-birthDate" className="pf-input" value={values.birthDate} onChange={(iso) => change('birthDate', iso)} />
         </Field>
         <Field id="profile-gender" label={t('profiles.gender')}>
-          <select id="profile-gender" className="pf-input" value={values.gender} onChange={(e) => change('gender', e.target.value)}>
-            <option value="">—</option>
-            {GENDERS.map((g: Gender) => (
-              <option key={g} value={g}>
-                {t(`profiles.gender_${g}`)}
-              </option>
-            ))}
-          </select>
+          <SelectMenu
+            id="profile-gender"
+            labelledBy="profile-gender-label"
+            value={values.gender}
+            options={[{ value: '', label: '—' }, ...GENDERS.map((g: Gender) => ({ value: g, label: t(`profiles.gender_${g}`) }))]}
+            onChange={(gender) => change('gender', gender)}
+          />
         </Field>
         {input('phoneNumber', { type: 'tel', inputMode: 'tel' })}
         {input('email', { type: 'email', inputMode: 'email' })}
@@ -314,7 +314,7 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
 function Field({ id, label, error, children }: { id: string; label: string; error?: string; children: ReactNode }) {
   return (
     <div className="pf-field">
-      <label htmlFor={id} className="pf-label">
+      <label htmlFor={id} id={`${id}-label`} className="pf-label">
         {label}
       </label>
       {children}
