@@ -222,4 +222,19 @@ describe('services settings page', { timeout: 20_000 }, () => {
     expect(data.templates.find((t) => t.id === 't2')!.additionalServices.map((a) => a.additionalServiceId)).toEqual(['a1']);
     expect(row(templates, 'Erstsitzung').textContent).toContain('1 additional service');
   });
+
+  it.each(['1,5', '0', 'zwei'])('a default quantity of %s is marked at the field and not saved', async (typed) => {
+    const { core } = renderPage();
+    const templates = await screen.findByRole('list', { name: 'Service Templates' });
+    await within(templates).findByText('Erstsitzung');
+    const user = userEvent.setup({ delay: null });
+    await user.click(within(row(templates, 'Erstsitzung')).getByRole('button', { name: 'Edit: Erstsitzung' }));
+    const dialog = await screen.findByRole('dialog');
+    const quantity = await within(dialog).findByRole('textbox', { name: 'Befundbericht: Quantity' });
+    await user.clear(quantity);
+    await user.type(quantity, typed);
+    expect(quantity).toHaveProperty('value', typed);
+    expect(quantity.getAttribute('aria-invalid')).toBe('true');
+    expect(core.count('service_templates.updateAdditionalService')).toBe(0);
+  });
 });
