@@ -61,18 +61,19 @@ async function contrastFailures(page: Page, textSelector: string, outlineSelecto
 }
 
 /**
- * Text with marks above or below the letters (Ä, Ö, Ü, É, ç, ą) whose glyph box reaches out
- * of the nearest box that clips it (overflow other than visible).
+ * Text with marks above or below the letters (Ä, Ö, Ü, É, ç, ą) whose glyph box does not fit,
+ * with a pixel to spare, inside the nearest box that cuts it off (overflow: hidden).
  */
 async function clippedDiacritics(page: Page): Promise<string[]> {
-  return page.evaluate(() => {
+  return page.evaluate((ROOM) => {
     const failures: string[] = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const text = node.textContent ?? '';
       if (!/[ÄÖÜÉçą]/.test(text)) continue;
+      // The box that cuts text off (an ellipsis line, a chip); scrolling panes only move it.
       let clip: Element | null = node.parentElement;
-      while (clip && getComputedStyle(clip).overflowY === 'visible' && getComputedStyle(clip).overflowX === 'visible') clip = clip.parentElement;
+      while (clip && ![getComputedStyle(clip).overflowX, getComputedStyle(clip).overflowY].includes('hidden')) clip = clip.parentElement;
       if (!clip || clip === document.body || clip === document.documentElement) continue;
       const range = document.createRange();
       range.selectNodeContents(node);
@@ -83,14 +84,14 @@ async function clippedDiacritics(page: Page): Promise<string[]> {
       // Overflow clips at the padding box: inside the borders.
       const top = box.top + parseFloat(style.borderTopWidth);
       const bottom = box.bottom - parseFloat(style.borderBottomWidth);
-      // A scrolling list clips rows that are scrolled out of sight; only rows in view count.
-      if (glyphs.bottom < top || glyphs.top > bottom) continue;
-      if (glyphs.top < top - 0.5 || glyphs.bottom > bottom + 0.5) {
+      // The glyph box is the font's ascent and descent; the dots of Ä or the tail of ą may reach
+      // a little beyond it in some fonts, so the clip box must leave a pixel of room each side.
+      if (glyphs.top < top + ROOM || glyphs.bottom > bottom - ROOM) {
         failures.push(`"${text.trim()}" in ${clip.tagName.toLowerCase()}.${[...clip.classList].join('.')}: glyphs ${glyphs.top.toFixed(1)}–${glyphs.bottom.toFixed(1)}, clip ${top.toFixed(1)}–${bottom.toFixed(1)}`);
       }
     }
     return failures;
-  });
+  }, 1);
 }
 
 /** The page and every pane that scrolls sideways by accident (the tab row scrolls on purpose). */
