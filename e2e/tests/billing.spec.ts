@@ -2,7 +2,7 @@ import { expect, test } from './serve';
 import { logIn, logOutThroughCore, openSettings } from './session';
 
 const READINESS = 'Für eine ordnungsgemäße Rechnung fehlen noch:';
-const SAVING = 'Wird automatisch gespeichert …';
+const SAVING = 'Wird gespeichert …';
 
 test.describe('invoice data and numbering', () => {
   test.afterEach(async ({ request, serve }) => logOutThroughCore(request, serve));

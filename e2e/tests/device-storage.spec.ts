@@ -52,7 +52,8 @@ test.describe('device storage', () => {
 
     await page.getByRole('button', { name: 'Sortieren und filtern' }).click();
     await page.getByRole('button', { name: 'Sortierrichtung umkehren' }).click();
-    await page.getByLabel('Sortieren nach').selectOption({ label: 'Kürzel' });
+    await page.getByRole('button', { name: /^Sortieren nach/ }).click();
+    await page.getByRole('option', { name: 'Kürzel' }).click();
     await expect(list.getByRole('option')).toHaveCount(1);
 
     const stored = await deviceStorage(page);
@@ -63,7 +64,7 @@ test.describe('device storage', () => {
     // Clean up: the client goes again.
     await page.getByRole('button', { name: 'Aktionen' }).click();
     await page.getByRole('menuitem', { name: 'Profil löschen' }).click();
-    await page.getByRole('alertdialog', { name: 'Profil löschen' }).getByRole('button', { name: 'Löschen' }).click();
+    await page.getByRole('alertdialog', { name: '„Hedwig Zaunkönig“ löschen?' }).getByRole('button', { name: 'Löschen' }).click();
     await expect(page.getByText('Das Profil wurde gelöscht.')).toBeVisible();
   });
 });

@@ -36,7 +36,7 @@ test.describe('client profiles', () => {
     await page.getByLabel('Telefonnummer', { exact: true }).fill('+43 660 1234567');
     await page.getByLabel('E-Mail', { exact: true }).fill('grete@example.at');
     await page.getByLabel('Ort', { exact: true }).fill('Wien');
-    await page.getByLabel('Geburtsdatum', { exact: true }).fill('1980-02-29');
+    await page.getByLabel('Geburtsdatum', { exact: true }).fill('29.02.1980');
     await expect(page.getByText(/^\d+ Jahre$/)).toBeVisible();
     // Leaving the page writes at once; coming back to Profile opens the client that was chosen.
     await page.getByRole('link', { name: 'Übersicht' }).click();
@@ -46,7 +46,7 @@ test.describe('client profiles', () => {
     await expect(page.getByLabel('Telefonnummer', { exact: true })).toHaveValue('+43 660 1234567');
     await expect(page.getByLabel('E-Mail', { exact: true })).toHaveValue('grete@example.at');
     await expect(page.getByLabel('Ort', { exact: true })).toHaveValue('Wien');
-    await expect(page.getByLabel('Geburtsdatum', { exact: true })).toHaveValue('1980-02-29');
+    await expect(page.getByLabel('Geburtsdatum', { exact: true })).toHaveValue('29.02.1980');
 
     // Deactivate.
     await page.getByRole('button', { name: 'Aktionen' }).click();
@@ -57,7 +57,7 @@ test.describe('client profiles', () => {
     // Delete after confirmation.
     await page.getByRole('button', { name: 'Aktionen' }).click();
     await page.getByRole('menuitem', { name: 'Profil löschen' }).click();
-    const confirm = page.getByRole('alertdialog', { name: 'Profil löschen' });
+    const confirm = page.getByRole('alertdialog', { name: '„Grete Öllinger“ löschen?' });
     await expect(confirm).toContainText('Möchten Sie dieses Profil wirklich löschen?');
     await confirm.getByRole('button', { name: 'Löschen' }).click();
     await expect(page.getByText('Das Profil wurde gelöscht.')).toBeVisible();

@@ -69,7 +69,7 @@ test.describe('services settings', () => {
     await row(mains, title).getByRole('button', { name: `Bearbeiten: ${title}` }).click();
     const edit = page.getByRole('dialog', { name: 'Hauptleistung bearbeiten' });
     await expect(edit.getByLabel('Bezeichnung')).toHaveValue(title);
-    await expect(edit.getByLabel('Preis pro Einheit')).toHaveValue(/^23[.,]45$/);
+    await expect(edit.getByLabel('Preis pro Einheit')).toHaveValue('23,45');
     await edit.getByLabel('Bezeichnung').fill(renamed);
     await edit.getByLabel('Beschreibung').fill('Krisengespräch');
     await edit.getByLabel('Preis pro Einheit').fill('61,5');
@@ -92,7 +92,7 @@ test.describe('services settings', () => {
 
     // Delete: cancelling keeps it; confirming removes it.
     await row(mains, renamed).getByRole('button', { name: `Löschen: ${renamed}` }).click();
-    let confirm = page.getByRole('dialog', { name: 'Löschen' });
+    let confirm = page.getByRole('dialog', { name: `„${renamed}“ löschen?` });
     await expect(confirm).toContainText('Möchten Sie diese Leistung löschen? Sitzungen, die sie bereits verwenden, behalten ihre Kopie.');
     await expect(confirm.getByRole('button', { name: 'Abbrechen' })).toBeFocused();
     await confirm.getByRole('button', { name: 'Abbrechen' }).click();
@@ -100,7 +100,7 @@ test.describe('services settings', () => {
     await expect(row(mains, renamed)).toHaveCount(1);
 
     await row(mains, renamed).getByRole('button', { name: `Löschen: ${renamed}` }).click();
-    confirm = page.getByRole('dialog', { name: 'Löschen' });
+    confirm = page.getByRole('dialog', { name: `„${renamed}“ löschen?` });
     await confirm.getByRole('button', { name: 'Löschen' }).click();
     await expect(page.getByRole('status').filter({ hasText: `„${renamed}“ wurde gelöscht.` })).toBeVisible();
     await expect(row(mains, renamed)).toHaveCount(0);

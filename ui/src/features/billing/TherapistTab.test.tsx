@@ -92,7 +92,7 @@ describe('invoice data (settings → personal)', () => {
     type('Praxisname', '   ');
     type('IBAN', 'de89 3704 0044 0532 0130 00');
     type('Zahlungsfrist (Tage)', '');
-    expect(screen.getByText('Wird automatisch gespeichert …')).toBeTruthy();
+    expect(screen.getByText('Wird gespeichert …')).toBeTruthy();
     expect(updates(core)).toEqual([]);
     await act(() => vi.advanceTimersByTimeAsync(INVOICE_INFO_AUTOSAVE_DELAY_MS));
     expect(updates(core)).toEqual([
@@ -115,6 +115,50 @@ describe('invoice data (settings → personal)', () => {
       },
     ]);
     expect(input('IBAN').value).toBe('DE89 3704 0044 0532 0130 00');
+  });
+
+  it.each([
+    ['0', 'Bitte geben Sie eine Zahl von 1 bis 9999 ein.'],
+    ['-1', 'Bitte geben Sie eine Zahl von 1 bis 9999 ein.'],
+    ['14,5', 'Bitte geben Sie eine ganze Zahl ohne Komma ein.'],
+    ['14.5', 'Bitte geben Sie eine ganze Zahl ohne Komma ein.'],
+    ['abc', 'Bitte geben Sie nur eine Zahl ein, z. B. 23,45.'],
+    ['', 'Bitte geben Sie eine Zahl ein.'],
+  ])('a payment deadline of "%s" is marked at the field and neither sent nor stored', async (typed, reason) => {
+    const handlers = billingHandlers();
+    const { core } = await openPersonalSettings(handlers);
+    type('Zahlungsfrist (Tage)', typed);
+    type('Praxisname', 'Praxis am Park');
+    await act(() => vi.advanceTimersByTimeAsync(INVOICE_INFO_AUTOSAVE_DELAY_MS));
+    expect(input('Zahlungsfrist (Tage)').value).toBe(typed);
+    expect(input('Zahlungsfrist (Tage)').getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getByText(reason).id).toBe(input('Zahlungsfrist (Tage)').getAttribute('aria-describedby'));
+    expect(updates(core)).toHaveLength(1);
+    expect(updates(core)[0]).not.toHaveProperty('paymentDeadlineInDays');
+    expect(handlers['billing.getDefaultBillingAccount']()!.paymentDeadlineInDays).toBe(21);
+  });
+
+  it('a whole deadline is sent as a number, and a deadline the core refuses is marked at the field', async () => {
+    const handlers = billingHandlers();
+    const { core } = await openPersonalSettings({
+      ...handlers,
+      'billing.updateInvoiceInformation': (args: Record<string, unknown>) => {
+        if (args.paymentDeadlineInDays === 999) {
+          throw new CommandError({ kind: 'ValidationFailure', code: 'PAYMENT_DEADLINE_INVALID', message: 'no', expected: true });
+        }
+        return handlers['billing.updateInvoiceInformation'](args);
+      },
+    });
+    type('Zahlungsfrist (Tage)', '30');
+    await act(() => vi.advanceTimersByTimeAsync(INVOICE_INFO_AUTOSAVE_DELAY_MS));
+    expect(updates(core).at(-1)!.paymentDeadlineInDays).toBe(30);
+    expect(await screen.findByText('Gespeichert')).toBeTruthy();
+
+    type('Zahlungsfrist (Tage)', '999');
+    await act(() => vi.advanceTimersByTimeAsync(INVOICE_INFO_AUTOSAVE_DELAY_MS));
+    expect(input('Zahlungsfrist (Tage)').getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getByText('Die Zahlungsfrist muss eine ganze Zahl von 1 bis 9999 Tagen sein.')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Nicht gespeichert – erneut versuchen' })).toBeTruthy();
   });
 
   it('a refused IBAN is marked at the field while the other fields are saved', async () => {

@@ -1,11 +1,13 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { AutosaveStatus } from '../../core/autosave/autosave';
 import { useAutosaveStatus } from '../../core/autosave/useAutosave';
 import { CommandError } from '../../core/invoke';
+import { fieldRefusalsOf, fieldRefusalText } from '../../core/invoke/fieldErrors';
 import { stripIban } from '../../core/utils/iban';
-import { blockSignAndExponentKeys, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
 import { useAuthStore } from '../../core/session/authStore';
+import { parseWholeNumberText } from '../../shared/format/numberText';
+import { numberRefusalText } from '../../shared/forms/numberRefusalText';
+import { SaveStateNotice } from '../../shared/forms/SaveStateNotice';
 import { Spinner, WarningIcon } from '../../shared/icons';
 import type { BillingAccountSummary, UpdateInvoiceInfoRequest } from './billingCommands';
 import { billingFailureMessage } from './billingMessages';
@@ -73,12 +75,33 @@ export function invoiceInfoRequest(v: InvoiceDataValues): UpdateInvoiceInfoReque
     website: orNull(v.website),
     invoiceHeading: orNull(v.invoiceHeading),
   };
-  // An empty deadline or one below 1 leaves the stored one as it is.
-  const days = Number(v.paymentDeadlineInDays);
-  if (v.paymentDeadlineInDays.trim() !== '' && Number.isInteger(days) && days > 0) {
-    request.paymentDeadlineInDays = days;
-  }
+  // A deadline that cannot be taken is marked at its field and not sent: the stored one stays.
+  const days = parseWholeNumberText(v.paymentDeadlineInDays, PAYMENT_DEADLINE_RANGE);
+  if (days.ok) request.paymentDeadlineInDays = days.value;
   return request;
+}
+
+export const PAYMENT_DEADLINE_RANGE = { min: 1, max: 9999 } as const;
+
+/** Which field a refusal of the billing core belongs to. */
+const REFUSAL_FIELDS: Record<string, TextField> = {
+  PAYMENT_DEADLINE_INVALID: 'paymentDeadlineInDays',
+  BANK_ACCOUNT_NAME_TOO_LONG: 'bankAccountName',
+  IBAN_INVALID: 'iban',
+  IBAN_ALREADY_IN_USE: 'iban',
+};
+
+/** The refused fields of a failed save, with the text each shows. */
+export function refusedFields(error: unknown, t: Parameters<typeof fieldRefusalText>[0]): Partial<Record<TextField, string>> {
+  if (!(error instanceof CommandError)) return {};
+  const own = REFUSAL_FIELDS[error.code];
+  if (own) return { [own]: billingFailureMessage(error, 'billing.autosave_failed') };
+  const found: Partial<Record<TextField, string>> = {};
+  for (const [wire, refusal] of Object.entries(fieldRefusalsOf(error))) {
+    const field = (wire === 'firstName' ? 'name' : wire) as TextField;
+    if (field in LABELS) found[field] = fieldRefusalText(t, refusal);
+  }
+  return found;
 }
 
 const LABELS: Record<TextField, string> = {
@@ -165,34 +188,6 @@ function ReadinessWarning({ account }: { account: BillingAccountSummary }) {
   );
 }
 
-function SaveState({ status, onRetry }: { status: AutosaveStatus; onRetry(): void }) {
-  const { t } = useTranslation();
-  if (status.state === 'saving') {
-    return (
-      <p className="billing-save-state" role="status">
-        {t('settings.auto_saving')}
-      </p>
-    );
-  }
-  if (status.state === 'failed') {
-    const error = status.error instanceof CommandError ? status.error : null;
-    return (
-      <div className="billing-save-state billing-save-error" role="alert">
-        <span>{billingFailureMessage(error, 'billing.autosave_failed')}</span>
-        {status.retrying && (
-          <>
-            <span>{t('billing.autosave_retrying')}</span>
-            <button type="button" className="link-button" onClick={onRetry}>
-              {t('billing.retry_save')}
-            </button>
-          </>
-        )}
-      </div>
-    );
-  }
-  return <p className="billing-save-state" role="status" />;
-}
-
 function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
   const { t } = useTranslation();
   const applySummary = useBillingStore((s) => s.applySummary);
@@ -202,13 +197,25 @@ function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
   const autosave = useInvoiceInfoAutosave(account.id, { onSaved: applySummary, onIbanRefused: setIbanError });
   const saveStatus = useAutosaveStatus(autosave);
 
+  const deadline = parseWholeNumberText(values.paymentDeadlineInDays, PAYMENT_DEADLINE_RANGE);
+  const refused: Partial<Record<TextField, string>> = saveStatus.state === 'failed' ? refusedFields(saveStatus.error, t) : {};
+  if (ibanError) refused.iban = billingFailureMessage(ibanError, 'billing.autosave_failed');
+  if (!deadline.ok) refused.paymentDeadlineInDays = numberRefusalText(t, deadline.reason, PAYMENT_DEADLINE_RANGE);
+  const failureReason =
+    saveStatus.state === 'failed' && Object.keys(refusedFields(saveStatus.error, t)).length === 0
+      ? billingFailureMessage(saveStatus.error, 'billing.autosave_failed')
+      : null;
+
   function change(field: TextField, value: string) {
     const next = { ...values, [field]: value };
     setValues(next);
     autosave.change(invoiceInfoRequest(next));
   }
 
-  const field = (name: TextField, input?: ReactNode, hint?: ReactNode) => (
+  const invalid = (name: TextField) =>
+    refused[name] ? { 'aria-invalid': true as const, 'aria-describedby': `billing-${name}-error` } : {};
+
+  const field = (name: TextField, input?: ReactNode) => (
     <div className={`field billing-field billing-field-${name}`}>
       <label htmlFor={`billing-${name}`}>{t(LABELS[name] as 'billing.name')}</label>
       {input ?? (
@@ -216,17 +223,22 @@ function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
           id={`billing-${name}`}
           type="text"
           value={values[name]}
+          {...invalid(name)}
           onChange={(e) => change(name, e.target.value)}
         />
       )}
-      {hint}
+      {refused[name] && (
+        <p id={`billing-${name}-error`} className="billing-field-error field-error">
+          {refused[name]}
+        </p>
+      )}
     </div>
   );
 
   return (
     <div className="billing-invoice-data">
       <ReadinessWarning account={account} />
-      <SaveState status={saveStatus} onRetry={() => void autosave.flush()} />
+      <SaveStateNotice state={saveStatus.state} reason={failureReason} onRetry={() => void autosave.flush()} />
       <div className="billing-grid">
         {field('name')}
         {field('practiceName')}
@@ -237,18 +249,7 @@ function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
         {field('profession')}
         {field(
           'iban',
-          <IbanInput
-            id="billing-iban"
-            value={values.iban}
-            onChange={(value) => change('iban', value)}
-            aria-invalid={ibanError ? true : undefined}
-            aria-describedby={ibanError ? 'billing-iban-error' : undefined}
-          />,
-          ibanError && (
-            <p id="billing-iban-error" className="billing-field-error">
-              {billingFailureMessage(ibanError, 'billing.autosave_failed')}
-            </p>
-          ),
+          <IbanInput id="billing-iban" value={values.iban} onChange={(value) => change('iban', value)} {...invalid('iban')} />,
         )}
         {field(
           'bankAccountName',
@@ -257,6 +258,7 @@ function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
             type="text"
             maxLength={BANK_ACCOUNT_NAME_MAX_LENGTH}
             value={values.bankAccountName}
+            {...invalid('bankAccountName')}
             onChange={(e) => change('bankAccountName', e.target.value)}
           />,
         )}
@@ -264,26 +266,25 @@ function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
           'paymentDeadlineInDays',
           <input
             id="billing-paymentDeadlineInDays"
-            type="number"
-            min={1}
-            step={1}
+            type="text"
             inputMode="numeric"
+            autoComplete="off"
             value={values.paymentDeadlineInDays}
-            onKeyDown={blockSignAndExponentKeys}
-            onChange={(e) => change('paymentDeadlineInDays', sanitizePositiveIntegerInput(e.target.value))}
+            {...invalid('paymentDeadlineInDays')}
+            onChange={(e) => change('paymentDeadlineInDays', e.target.value)}
           />,
         )}
         {field(
           'email',
-          <input id="billing-email" type="email" value={values.email} onChange={(e) => change('email', e.target.value)} />,
+          <input id="billing-email" type="email" value={values.email} {...invalid('email')} onChange={(e) => change('email', e.target.value)} />,
         )}
         {field(
           'phone',
-          <input id="billing-phone" type="tel" value={values.phone} onChange={(e) => change('phone', e.target.value)} />,
+          <input id="billing-phone" type="tel" value={values.phone} {...invalid('phone')} onChange={(e) => change('phone', e.target.value)} />,
         )}
         {field(
           'website',
-          <input id="billing-website" type="url" value={values.website} onChange={(e) => change('website', e.target.value)} />,
+          <input id="billing-website" type="url" value={values.website} {...invalid('website')} onChange={(e) => change('website', e.target.value)} />,
         )}
         {field(
           'invoiceHeading',
@@ -292,6 +293,7 @@ function InvoiceDataForm({ account }: { account: BillingAccountSummary }) {
             type="text"
             placeholder="Rechnung"
             value={values.invoiceHeading}
+            {...invalid('invoiceHeading')}
             onChange={(e) => change('invoiceHeading', e.target.value)}
           />,
         )}

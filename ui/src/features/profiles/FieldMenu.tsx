@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useClickOutside } from '../../shared/focus/useClickOutside';
 import { PREDEFINED_PROFILE_FIELDS, type PredefinedProfileField } from './profileCommands';
@@ -7,12 +7,14 @@ import './FieldMenu.css';
 
 interface FieldMenuProps {
   shown: readonly PredefinedProfileField[];
+  /** The "Add field" button: where the focus goes back after Escape or a removed field. */
+  buttonRef: RefObject<HTMLButtonElement | null>;
   onAddPredefined(field: PredefinedProfileField): void;
   onAddCustom(label: string): void;
 }
 
 /** "Add Field": the optional fields not shown yet, searchable, and a custom field with a name of one's own. */
-export function FieldMenu({ shown, onAddPredefined, onAddCustom }: FieldMenuProps) {
+export function FieldMenu({ shown, buttonRef, onAddPredefined, onAddCustom }: FieldMenuProps) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState('');
@@ -49,7 +51,7 @@ export function FieldMenu({ shown, onAddPredefined, onAddCustom }: FieldMenuProp
 
   return (
     <div className="field-menu" ref={root}>
-      <button type="button" className="button field-menu-button" aria-expanded={open} onClick={() => (open ? close() : setOpen(true))}>
+      <button ref={buttonRef} type="button" className="button field-menu-button" aria-expanded={open} onClick={() => (open ? close() : setOpen(true))}>
         + {t('profiles.add_field')}
       </button>
       {open && (
@@ -62,6 +64,7 @@ export function FieldMenu({ shown, onAddPredefined, onAddCustom }: FieldMenuProp
             if (e.key === 'Escape') {
               e.stopPropagation();
               close();
+              buttonRef.current?.focus();
             }
           }}
         >

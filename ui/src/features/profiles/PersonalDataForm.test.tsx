@@ -2,6 +2,9 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { appEvents } from '../../core/events/appEvents';
 import { flushPendingSaves } from '../../core/events/pendingSaves';
+import { CommandError } from '../../core/invoke';
+import { Toaster } from '../../shared/toasts/Toaster';
+import { useSnackbarStore } from '../../shared/toasts/snackbar';
 import { fakeCore } from '../../test/fakeCore';
 import { AUTOSAVE_DELAY_MS } from './personalDataAutosave';
 import { PersonalDataForm } from './PersonalDataForm';
@@ -188,5 +191,88 @@ describe('personal data form', () => {
     expect(saved.customFields[0]).toMatchObject({ label: 'Schule', value: '' });
     expect(saved.customFields[0]!.key).toMatch(/^custom_\d+$/);
     expect(screen.getByLabelText('Schule')).toBeTruthy();
+  });
+
+  it('a removed field can be brought back with its content from the notice; the focus waits on the field menu', async () => {
+    useSnackbarStore.getState().clear();
+    const profile = testProfile({ orderedFields: { personal: ['healthInsurance'], invoice: [] }, healthInsurance: 'ÖGK' });
+    const c = core(profile);
+    render(
+      <>
+        <PersonalDataForm profile={profile} />
+        <Toaster />
+      </>,
+    );
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Feld Krankenversicherung entfernen' }));
+      await Promise.resolve();
+    });
+    expect(screen.queryByLabelText('Krankenversicherung')).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: '+ Feld hinzufügen' }));
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Rückgängig' }));
+      await Promise.resolve();
+    });
+    expect(field('Krankenversicherung').value).toBe('ÖGK');
+    expect(document.activeElement).toBe(field('Krankenversicherung'));
+    expect(updates(c).at(-1)).toEqual({ id: 'p-anna', orderedFields: { personal: ['healthInsurance'], invoice: [] }, healthInsurance: 'ÖGK' });
+  });
+
+  it.each([
+    ['3.4.1985', '1985-04-03'],
+    ['03.04.1985', '1985-04-03'],
+    ['', ''],
+  ])('a birth date typed as %s is saved as "%s"', async (typed, saved) => {
+    const c = core(testProfile({ birthDate: 0 }));
+    render(<PersonalDataForm profile={testProfile({ birthDate: 0 })} />);
+    type('Geburtsdatum', typed);
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(updates(c)).toEqual([{ id: 'p-anna', birthDate: saved }]);
+  });
+
+  it.each(['31.02.1985', '3.4.85', '12/13/1985'])('a birth date of %s is marked when leaving the field and not sent', async (typed) => {
+    const c = core(testProfile());
+    render(<PersonalDataForm profile={testProfile()} />);
+    type('Geburtsdatum', typed);
+    fireEvent.blur(field('Geburtsdatum'));
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(field('Geburtsdatum').getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getByText('Bitte geben Sie ein gültiges Datum im Format TT.MM.JJJJ ein.')).toBeTruthy();
+    expect(updates(c)).toEqual([]);
+  });
+
+  it.each(['14,5', '12a'])('a profile number of %s is refused at the field instead of being stored as nothing', async (typed) => {
+    const profile = testProfile({ orderedFields: { personal: ['profileNumber'], invoice: [] }, profileNumber: 7 });
+    const c = core(profile);
+    render(<PersonalDataForm profile={profile} />);
+    type('Profilnummer', typed);
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(field('Profilnummer').getAttribute('aria-invalid')).toBe('true');
+    expect(updates(c)).toEqual([]);
+  });
+
+  it('shows the save state; a value the core refuses is marked at its field with the reason', async () => {
+    const c = fakeCore({
+      'profiles.updateProfile': (args) => {
+        if (args.email === 'x'.repeat(300)) {
+          throw new CommandError(
+            { kind: 'ValidationFailure', code: 'INVALID_ARGUMENTS', message: 'email is too long', expected: true },
+            { fieldErrors: [{ field: 'email', code: 'tooLong', message: 'email is too long' }] },
+          );
+        }
+        return testProfile(args as Partial<Profile>);
+      },
+    });
+    render(<PersonalDataForm profile={testProfile()} />);
+    type('Telefonnummer', '0664');
+    expect(screen.getByText('Wird gespeichert …')).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(screen.getByText('Gespeichert')).toBeTruthy();
+    type('E-Mail', 'x'.repeat(300));
+    await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
+    expect(field('E-Mail').getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getByText('Dieser Text ist zu lang.').id).toBe(field('E-Mail').getAttribute('aria-describedby'));
+    expect(screen.getByRole('button', { name: 'Nicht gespeichert – erneut versuchen' })).toBeTruthy();
+    expect(c.count('profiles.updateProfile')).toBe(2);
   });
 });

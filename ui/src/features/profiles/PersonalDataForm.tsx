@@ -1,5 +1,13 @@
-import { useRef, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useAutosaveStatus } from '../../core/autosave/useAutosave';
+import { CommandError } from '../../core/invoke';
+import { fieldRefusalsOf, fieldRefusalText } from '../../core/invoke/fieldErrors';
+import { parseWholeNumberText } from '../../shared/format/numberText';
+import { DateInput } from '../../shared/forms/DateInput';
+import { numberRefusalText } from '../../shared/forms/numberRefusalText';
+import { SaveStateNotice } from '../../shared/forms/SaveStateNotice';
+import { SelectMenu } from '../../shared/select/SelectMenu';
 import { snackbar } from '../../shared/toasts/snackbar';
 import { FieldMenu } from './FieldMenu';
 import { usePersonalDataAutosave } from './personalDataAutosave';
@@ -48,6 +56,9 @@ function initialValues(p: Profile): Values {
 
 const REQUIRED = new Set<keyof Values>(['firstName', 'lastName', 'codeName']);
 
+/** The core would quietly drop what is not a whole number; the form refuses it at the field. */
+const PROFILE_NUMBER_RANGE = { min: 0, max: 999_999_999 } as const;
+
 const FIELD_LABELS: Record<Exclude<keyof Values, PredefinedProfileField>, string> = {
   firstName: 'profiles.first_name',
   lastName: 'profiles.last_name',
@@ -81,6 +92,19 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
   const stored = useRef(profile);
   // Why the stored code name differs from the one asked for.
   const [codeNameNotice, setCodeNameNotice] = useState<{ requested: string | null; stored: string } | null>(null);
+  const fieldMenuButton = useRef<HTMLButtonElement>(null);
+  // The field set as it is now, for an undo that comes after later changes.
+  const fieldSet = useRef({ ordered, custom, values });
+  useLayoutEffect(() => {
+    fieldSet.current = { ordered, custom, values };
+  });
+  // A field just added (or brought back) takes the focus once it is drawn.
+  const [focusField, setFocusField] = useState<string | null>(null);
+  useEffect(() => {
+    if (focusField === null) return;
+    document.getElementById(focusField)?.focus();
+    setFocusField(null);
+  }, [focusField]);
 
   const autosave = usePersonalDataAutosave(profile.id, {
     onSaved({ profile: saved, sentCodeName, touchedCodeName, codeNameAdjusted }) {
@@ -93,13 +117,29 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
       setProfile(saved);
     },
     onFailed(error) {
-      snackbar.error(profileFailureMessage(t, error));
+      // A refused value is marked at its field; other failures also get a notice.
+      if (Object.keys(fieldRefusalsOf(error)).length === 0) snackbar.error(profileFailureMessage(t, error));
     },
   });
+  const saveStatus = useAutosaveStatus(autosave);
+  const refused = saveStatus.state === 'failed' ? fieldRefusalsOf(saveStatus.error) : {};
+  const failureReason =
+    saveStatus.state === 'failed' && Object.keys(refused).length === 0 && saveStatus.error instanceof CommandError
+      ? profileFailureMessage(t, saveStatus.error)
+      : null;
+  const profileNumber = parseWholeNumberText(values.profileNumber, PROFILE_NUMBER_RANGE);
+  const profileNumberRefused = values.profileNumber.trim() !== '' && !profileNumber.ok;
 
   function change(field: keyof Values, value: string) {
     if (field === 'codeName') setCodeNameNotice(null);
     setValues((v) => ({ ...v, [field]: value }));
+    if (field === 'profileNumber') {
+      const parsed = parseWholeNumberText(value, PROFILE_NUMBER_RANGE);
+      // An emptied number clears it; a text that is no whole number is not sent at all.
+      if (value.trim() !== '' && !parsed.ok) return;
+      autosave.change({ profileNumber: value.trim() === '' ? null : value.trim() });
+      return;
+    }
     autosave.change({ [field]: value } as ProfileChange);
   }
 
@@ -115,30 +155,64 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
     void autosave.flush();
   }
 
-  function addPredefined(field: PredefinedProfileField) {
-    const next = { ...ordered, personal: [...ordered.personal, field] };
+  function addPredefined(field: PredefinedProfileField, value = '') {
+    const current = fieldSet.current.ordered;
+    if (current.personal.includes(field)) return;
+    const next = { ...current, personal: [...current.personal, field] };
     setOrdered(next);
-    saveStructure({ orderedFields: next });
+    setValues((v) => ({ ...v, [field]: value }));
+    saveStructure(value === '' ? { orderedFields: next } : ({ orderedFields: next, [field]: value } as ProfileChange));
+    setFocusField(`profile-${field}`);
+  }
+
+  /** A removed field and its content can be brought back from the notice. */
+  function offerUndo(label: string, undo: () => void) {
+    const id = snackbar.info(t('profiles.field_removed', { label }), {
+      action: {
+        label: t('common.undo'),
+        onClick: () => {
+          snackbar.dismiss(id);
+          undo();
+        },
+      },
+    });
   }
 
   function removePredefined(field: PredefinedProfileField) {
+    const before = fieldSet.current.values[field];
     const next = { ...ordered, personal: ordered.personal.filter((f) => f !== field) };
     setOrdered(next);
     // The field's value goes with it, also one typed a moment ago and not saved yet.
     setValues((v) => ({ ...v, [field]: '' }));
     saveStructure({ orderedFields: next, [field]: null });
+    fieldMenuButton.current?.focus();
+    offerUndo(t(PREDEFINED_FIELD_LABELS[field] as 'profiles.company'), () => addPredefined(field, before));
   }
 
   function addCustom(label: string) {
-    const next = [...custom, { key: `custom_${Date.now()}`, label, value: '' }];
+    const key = `custom_${Date.now()}`;
+    const next = [...custom, { key, label, value: '' }];
     setCustom(next);
     saveStructure({ customFields: next });
+    setFocusField(`profile-${key}`);
   }
 
   function removeCustom(key: string) {
+    const index = custom.findIndex((f) => f.key === key);
+    const removed = custom[index];
+    if (!removed) return;
     const next = custom.filter((f) => f.key !== key);
     setCustom(next);
     saveStructure({ customFields: next });
+    fieldMenuButton.current?.focus();
+    offerUndo(removed.label, () => {
+      const now = fieldSet.current.custom;
+      if (now.some((f) => f.key === key)) return;
+      const back = [...now.slice(0, index), removed, ...now.slice(index)];
+      setCustom(back);
+      saveStructure({ customFields: back });
+      setFocusField(`profile-${key}`);
+    });
   }
 
   function changeCustom(key: string, value: string) {
@@ -150,23 +224,24 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
   const input = (field: keyof Values, extra: { type?: string; inputMode?: 'numeric' | 'email' | 'tel'; note?: string | null } = {}) => {
     const id = `profile-${field}`;
     const missing = REQUIRED.has(field) && values[field].trim() === '';
+    const error = missing
+      ? t('common.field_required')
+      : field === 'profileNumber' && profileNumberRefused && !profileNumber.ok
+        ? numberRefusalText(t, profileNumber.reason, PROFILE_NUMBER_RANGE)
+        : refused[field]
+          ? fieldRefusalText(t, refused[field])
+          : undefined;
     return (
-      <Field
-        key={field}
-        id={id}
-        label={t(labelKey(field) as 'profiles.first_name')}
-        error={missing ? t('common.field_required') : undefined}
-        note={extra.note ?? undefined}
-      >
+      <Field key={field} id={id} label={t(labelKey(field) as 'profiles.first_name')} error={error} note={extra.note ?? undefined}>
         <input
           id={id}
           className="pf-input"
           type={extra.type ?? 'text'}
           inputMode={extra.inputMode}
           value={values[field]}
-          aria-invalid={missing || undefined}
+          aria-invalid={error ? true : undefined}
+          aria-describedby={[error && `${id}-error`, extra.note && `${id}-note`].filter(Boolean).join(' ') || undefined}
           aria-required={REQUIRED.has(field) || undefined}
-          aria-describedby={extra.note ? `${id}-note` : undefined}
           onChange={(e) => change(field, e.target.value)}
           onBlur={() => revertIfEmpty(field)}
         />
@@ -178,9 +253,12 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
 
   return (
     <section className="personal-data" aria-labelledby="personal-data-title">
-      <h2 id="personal-data-title" className="pf-section-title">
-        {t('profiles.personal_data')}
-      </h2>
+      <div className="pf-section-head">
+        <h2 id="personal-data-title" className="pf-section-title">
+          {t('profiles.personal_data')}
+        </h2>
+        <SaveStateNotice state={saveStatus.state} reason={failureReason} onRetry={() => void autosave.flush()} />
+      </div>
       <div className="pf-grid">
         {input('firstName')}
         {input('lastName')}
@@ -192,16 +270,17 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
             : null,
         })}
         {input('insuranceNumber')}
-        {input('birthDate', { type: 'date' })}
+        <Field id="profile-birthDate" label={t('profiles.birth_date')}>
+          <DateInput id="profile-birthDate" className="pf-input" value={values.birthDate} onChange={(iso) => change('birthDate', iso)} />
+        </Field>
         <Field id="profile-gender" label={t('profiles.gender')}>
-          <select id="profile-gender" className="pf-input" value={values.gender} onChange={(e) => change('gender', e.target.value)}>
-            <option value="">—</option>
-            {GENDERS.map((g: Gender) => (
-              <option key={g} value={g}>
-                {t(`profiles.gender_${g}`)}
-              </option>
-            ))}
-          </select>
+          <SelectMenu
+            id="profile-gender"
+            labelledBy="profile-gender-label"
+            value={values.gender}
+            options={[{ value: '', label: '—' }, ...GENDERS.map((g: Gender) => ({ value: g, label: t(`profiles.gender_${g}`) }))]}
+            onChange={(gender) => change('gender', gender)}
+          />
         </Field>
         {input('phoneNumber', { type: 'tel', inputMode: 'tel' })}
         {input('email', { type: 'email', inputMode: 'email' })}
@@ -232,7 +311,7 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
           ))}
         </div>
       )}
-      <FieldMenu shown={shownOptional} onAddPredefined={addPredefined} onAddCustom={addCustom} />
+      <FieldMenu shown={shownOptional} buttonRef={fieldMenuButton} onAddPredefined={(f) => addPredefined(f)} onAddCustom={addCustom} />
       <Field id="profile-notes" label={t('profiles.notes')}>
         <textarea id="profile-notes" className="pf-input pf-notes" rows={5} value={values.notes} onChange={(e) => change('notes', e.target.value)} />
       </Field>
@@ -243,7 +322,7 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
 function Field({ id, label, error, note, children }: { id: string; label: string; error?: string; note?: string; children: ReactNode }) {
   return (
     <div className="pf-field">
-      <label htmlFor={id} className="pf-label">
+      <label htmlFor={id} id={`${id}-label`} className="pf-label">
         {label}
       </label>
       {children}
@@ -253,7 +332,7 @@ function Field({ id, label, error, note, children }: { id: string; label: string
         </p>
       )}
       {error && (
-        <p className="pf-error" role="alert">
+        <p id={`${id}-error`} className="pf-error" role="alert">
           {error}
         </p>
       )}

@@ -3,7 +3,8 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { flushPendingSaves } from '../../core/events/pendingSaves';
 import { useFeatureToggles } from '../../core/settings/featureToggles';
-import { Dialog } from '../../shared/dialog/Dialog';
+import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
+import { moveInMenu } from '../../shared/focus/menuKeys';
 import { useClickOutside } from '../../shared/focus/useClickOutside';
 import { snackbar } from '../../shared/toasts/snackbar';
 import { AvatarPicker } from './AvatarPicker';
@@ -27,7 +28,9 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
   const [confirming, setConfirming] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const menu = useRef<HTMLDivElement>(null);
+  const menuButton = useRef<HTMLButtonElement>(null);
   const picker = useRef<HTMLDivElement>(null);
+  const avatarButton = useRef<HTMLButtonElement>(null);
   useClickOutside(menu, menuOpen, () => setMenuOpen(false));
   useClickOutside(picker, picking, () => setPicking(false));
 
@@ -48,7 +51,9 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
     setConfirming(false);
     if (deleted) {
       snackbar.success(t('profiles.profile_deleted'));
-      void navigate('/profiles', { replace: true });
+      await navigate('/profiles', { replace: true });
+      // The client is gone with its page: the list takes the focus.
+      document.querySelector<HTMLElement>('[data-focus-after-delete]')?.focus();
     } else {
       snackbar.error(t('common.something_went_wrong'));
     }
@@ -64,11 +69,13 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
           if (e.key === 'Escape' && picking) {
             e.stopPropagation();
             setPicking(false);
+            avatarButton.current?.focus();
           }
         }}
       >
         {profileAvatarsEnabled ? (
           <button
+            ref={avatarButton}
             type="button"
             className="profile-avatar-button"
             aria-label={t('profiles.change_avatar')}
@@ -88,6 +95,7 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
               gender={profile.gender}
               onSelect={(id) => {
                 setPicking(false);
+                avatarButton.current?.focus();
                 void saveNow({ avatarPath: id });
               }}
             />
@@ -121,11 +129,13 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
           if (e.key === 'Escape' && menuOpen) {
             e.stopPropagation();
             setMenuOpen(false);
-            menu.current?.querySelector<HTMLButtonElement>('button')?.focus();
+            menuButton.current?.focus();
+            return;
           }
+          if (menuOpen && menu.current) moveInMenu(e, menu.current);
         }}
       >
-        <button type="button" className="button" aria-haspopup="menu" aria-expanded={menuOpen} onClick={() => setMenuOpen((o) => !o)}>
+        <button ref={menuButton} type="button" className="button" aria-haspopup="menu" aria-expanded={menuOpen} onClick={() => setMenuOpen((o) => !o)}>
           {t('profiles.actions_menu')}
         </button>
         {menuOpen && (
@@ -133,10 +143,12 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
             <button
               type="button"
               role="menuitem"
+              tabIndex={-1}
               className="profile-menu-item"
               autoFocus
               onClick={() => {
                 setMenuOpen(false);
+                menuButton.current?.focus();
                 void saveNow({ isActive: !profile.isActive });
               }}
             >
@@ -145,9 +157,12 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
             <button
               type="button"
               role="menuitem"
+              tabIndex={-1}
               className="profile-menu-item profile-menu-danger"
               onClick={() => {
                 setMenuOpen(false);
+                // Cancel brings the focus back here, not to the page.
+                menuButton.current?.focus();
                 setConfirming(true);
               }}
             >
@@ -157,23 +172,15 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
         )}
       </div>
       {confirming && (
-        <Dialog
-          title={t('profiles.confirm_delete')}
-          onDismiss={deleting ? undefined : () => setConfirming(false)}
+        <ConfirmDialog
+          title={t('profiles.confirm_delete_named', { name: profile.fullName })}
+          message={t('profiles.confirm_delete_profile')}
+          confirmLabel={t('common.delete')}
+          busy={deleting}
           role="alertdialog"
-          footer={
-            <>
-              <button type="button" className="button" disabled={deleting} onClick={() => setConfirming(false)} data-autofocus>
-                {t('common.cancel')}
-              </button>
-              <button type="button" className="button pf-button-danger" disabled={deleting} onClick={() => void confirmDelete()}>
-                {t('common.delete')}
-              </button>
-            </>
-          }
-        >
-          <p>{t('profiles.confirm_delete_profile')}</p>
-        </Dialog>
+          onConfirm={() => void confirmDelete()}
+          onCancel={() => setConfirming(false)}
+        />
       )}
     </header>
   );

@@ -34,6 +34,7 @@ function SearchField() {
     <input
       type="search"
       className="profile-search"
+      data-focus-after-delete
       placeholder={t('profiles.search_placeholder')}
       aria-label={t('profiles.search_placeholder')}
       value={text}

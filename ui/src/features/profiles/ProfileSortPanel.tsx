@@ -1,7 +1,8 @@
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useClickOutside } from '../../shared/focus/useClickOutside';
-import { SHOW_FILTERS, SORT_FIELDS, type ShowProfileFilter, type SortProfileBy } from './profileCommands';
+import { SelectMenu } from '../../shared/select/SelectMenu';
+import { SHOW_FILTERS, SORT_FIELDS, type SortProfileBy } from './profileCommands';
 import { DEFAULT_PROFILE_FILTER, useProfileListStore } from './profileListStore';
 import './ProfileSortPanel.css';
 
@@ -29,6 +30,7 @@ export function ProfileSortPanel() {
   const updateFilter = useProfileListStore((s) => s.updateFilter);
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
+  const sortButton = useRef<HTMLButtonElement>(null);
 
   useClickOutside(root, open, () => setOpen(false));
 
@@ -37,6 +39,7 @@ export function ProfileSortPanel() {
   return (
     <div className="profile-sort" ref={root}>
       <button
+        ref={sortButton}
         type="button"
         className={highlighted ? 'profile-sort-button highlighted' : 'profile-sort-button'}
         aria-label={t('profiles.sort_and_filter')}
@@ -55,28 +58,22 @@ export function ProfileSortPanel() {
             if (e.key === 'Escape') {
               e.stopPropagation();
               setOpen(false);
+              sortButton.current?.focus();
             }
           }}
         >
-          <label className="profile-sort-label" htmlFor="profile-sort-by">
+          <span className="profile-sort-label" id="profile-sort-by-label">
             {t('profiles.sort_by')}
-          </label>
+          </span>
           <div className="profile-sort-line">
-            <select
+            <SelectMenu
               id="profile-sort-by"
+              labelledBy="profile-sort-by-label"
               className="profile-sort-select"
               value={filter.sortBy}
-              onChange={(e) => {
-                void updateFilter({ sortBy: e.target.value as SortProfileBy });
-                setOpen(false);
-              }}
-            >
-              {SORT_FIELDS.map((f) => (
-                <option key={f} value={f}>
-                  {t(SORT_LABELS[f] as 'profiles.sort_last_name')}
-                </option>
-              ))}
-            </select>
+              options={SORT_FIELDS.map((f) => ({ value: f, label: t(SORT_LABELS[f] as 'profiles.sort_last_name') }))}
+              onChange={(sortBy) => void updateFilter({ sortBy })}
+            />
             <button
               type="button"
               className="profile-sort-direction"
@@ -87,24 +84,17 @@ export function ProfileSortPanel() {
               {descending ? '↓' : '↑'}
             </button>
           </div>
-          <label className="profile-sort-label" htmlFor="profile-show">
+          <span className="profile-sort-label" id="profile-show-label">
             {t('profiles.show_filter')}
-          </label>
-          <select
+          </span>
+          <SelectMenu
             id="profile-show"
+            labelledBy="profile-show-label"
             className="profile-sort-select"
             value={filter.showFilter}
-            onChange={(e) => {
-              void updateFilter({ showFilter: e.target.value as ShowProfileFilter });
-              setOpen(false);
-            }}
-          >
-            {SHOW_FILTERS.map((s) => (
-              <option key={s} value={s}>
-                {t(`profiles.show_${s}`)}
-              </option>
-            ))}
-          </select>
+            options={SHOW_FILTERS.map((f) => ({ value: f, label: t(`profiles.show_${f}`) }))}
+            onChange={(showFilter) => void updateFilter({ showFilter })}
+          />
           {(!sortIsDefault || !showIsDefault) && (
             <div className="profile-sort-resets">
               {!sortIsDefault && (

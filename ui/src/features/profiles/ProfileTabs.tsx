@@ -1,7 +1,9 @@
+import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { focusContentZone } from '../../shared/focus/focusZones';
 import { ROUTE_TABS, useTabParam, type TabOf } from '../../core/navigation/routeTabs';
 import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
+import { useHorizontalOverflow } from '../../shared/layout/useHorizontalOverflow';
 import { PersonalDataForm } from './PersonalDataForm';
 import type { Profile } from './profileCommands';
 import './ProfileTabs.css';
@@ -55,9 +57,21 @@ export function ProfileTabs({ profile }: { profile: Profile }) {
       if (direction === 'left') focusContentZone();
     },
   });
+  const tablist = useRef<HTMLDivElement>(null);
+  const overflow = useHorizontalOverflow(tablist);
+  // The chosen tab is in sight also when the row is scrolled.
+  useEffect(() => {
+    document.getElementById(`profile-tab-${tab}`)?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  }, [tab]);
   return (
     <div className="profile-tabs">
-      <div role="tablist" aria-label={t('profiles.tabs')} className="profile-tablist" onKeyDown={nav.onKeyDown} onFocus={nav.onFocus}>
+      <div className="profile-tabbar">
+      {overflow.before && (
+        <button type="button" className="profile-tab-scroll" tabIndex={-1} aria-label={t('profiles.tabs_scroll_back')} onClick={() => overflow.scroll(-1)}>
+          ‹
+        </button>
+      )}
+      <div ref={tablist} role="tablist" aria-label={t('profiles.tabs')} className="profile-tablist" onKeyDown={nav.onKeyDown} onFocus={nav.onFocus}>
         {tabs.map((key, i) => (
           <button
             key={key}
@@ -74,6 +88,12 @@ export function ProfileTabs({ profile }: { profile: Profile }) {
             {t(TAB_LABELS[key] as 'profiles.general')}
           </button>
         ))}
+      </div>
+      {overflow.after && (
+        <button type="button" className="profile-tab-scroll" tabIndex={-1} aria-label={t('profiles.tabs_scroll_forward')} onClick={() => overflow.scroll(1)}>
+          ›
+        </button>
+      )}
       </div>
       <div role="tabpanel" id="profile-tabpanel" aria-labelledby={`profile-tab-${tab}`} className="profile-tabpanel">
         {tab === 'general' ? <GeneralTab profile={profile} /> : <NotAvailableYet title={t(TAB_LABELS[tab] as 'profiles.general')} />}

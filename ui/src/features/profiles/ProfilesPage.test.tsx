@@ -281,11 +281,35 @@ describe('profile detail', () => {
 
     await user.click(screen.getByRole('button', { name: 'Aktionen' }));
     await user.click(screen.getByRole('menuitem', { name: 'Profil löschen' }));
-    const confirm = await screen.findByRole('alertdialog', { name: 'Profil löschen' });
+    const confirm = await screen.findByRole('alertdialog', { name: '„Anna Berger“ löschen?' });
     await user.click(within(confirm).getByRole('button', { name: 'Löschen' }));
     await waitFor(() => expect(path()).toBe('/profiles'));
     expect(core.count('profiles.deleteProfile')).toBe(1);
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('searchbox', { name: 'Klient:innen durchsuchen …' })));
     expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Das Profil wurde gelöscht.');
     await waitFor(() => expect(rowNames()).toEqual(['Otto ZellerOtZeInaktiv', 'Sam BeispielSaBeBeispiel']));
+  });
+
+  it('the actions menu moves with the arrow keys; Escape and a cancelled delete bring the focus back to "Aktionen"', async () => {
+    applyAuth(signedIn());
+    renderRoutes('/profiles/p-anna', profileHandlers());
+    await screen.findByRole('heading', { name: 'Anna Berger' });
+    const user = userEvent.setup();
+    const actions = screen.getByRole('button', { name: 'Aktionen' });
+    await user.click(actions);
+    expect(document.activeElement).toBe(screen.getByRole('menuitem', { name: 'Profil deaktivieren' }));
+    await user.keyboard('{ArrowDown}');
+    expect(document.activeElement).toBe(screen.getByRole('menuitem', { name: 'Profil löschen' }));
+    await user.keyboard('{ArrowDown}');
+    expect(document.activeElement).toBe(screen.getByRole('menuitem', { name: 'Profil deaktivieren' }));
+    await user.keyboard('{End}{Escape}');
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).toBe(actions);
+
+    await user.click(actions);
+    await user.keyboard('{End}{Enter}');
+    const confirm = await screen.findByRole('alertdialog', { name: '„Anna Berger“ löschen?' });
+    await user.click(within(confirm).getByRole('button', { name: 'Abbrechen' }));
+    expect(document.activeElement).toBe(actions);
   });
 });

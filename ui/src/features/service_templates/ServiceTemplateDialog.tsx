@@ -1,40 +1,45 @@
-import { useEffect, useId, useState, type FormEvent } from 'react';
+import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { blockSignAndExponentKeys, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
 import { useAdditionalServicesStore, useMainServicesStore } from '../services/catalogStore';
 import { AdditionalServicePicker, MainServicePicker } from '../services/ServicePickers';
 import { Dialog } from '../../shared/dialog/Dialog';
+import { parseWholeNumberText } from '../../shared/format/numberText';
+import { numberRefusalText } from '../../shared/forms/numberRefusalText';
 import { snackbar } from '../../shared/toasts/snackbar';
 import type { ServiceTemplate } from './serviceTemplatesCommands';
 import { useServiceTemplatesStore } from './serviceTemplatesStore';
 
-/** Whole units of at least 1, or nothing while the field is being retyped. */
-function parseCount(text: string): number | null {
-  const value = Number(text);
-  return text !== '' && Number.isInteger(value) && value >= 1 ? value : null;
-}
+const COUNT_RANGE = { min: 1, max: 999 } as const;
 
-/** A count field that saves each valid value at once and falls back to the stored one on leaving. */
+/** A count field that saves each whole value at once; anything else is marked at the field and not saved. */
 function CountInput({ value, label, onSave }: { value: number; label: string; onSave: (value: number) => void }) {
+  const { t } = useTranslation();
+  const errorId = useId();
   const [text, setText] = useState(String(value));
   useEffect(() => setText(String(value)), [value]);
+  const parsed = parseWholeNumberText(text, COUNT_RANGE);
   return (
-    <input
-      className="svc-count"
-      inputMode="numeric"
-      aria-label={label}
-      value={text}
-      onKeyDown={blockSignAndExponentKeys}
-      onChange={(e) => {
-        const next = sanitizePositiveIntegerInput(e.target.value);
-        setText(next);
-        const parsed = parseCount(next);
-        if (parsed !== null && parsed !== value) onSave(parsed);
-      }}
-      onBlur={() => {
-        if (parseCount(text) === null) setText(String(value));
-      }}
-    />
+    <span className="svc-count-field">
+      <input
+        className="svc-count"
+        inputMode="numeric"
+        aria-label={label}
+        value={text}
+        aria-invalid={parsed.ok ? undefined : true}
+        aria-describedby={parsed.ok ? undefined : errorId}
+        onChange={(e) => {
+          const next = e.target.value;
+          setText(next);
+          const count = parseWholeNumberText(next, COUNT_RANGE);
+          if (count.ok && count.value !== value) onSave(count.value);
+        }}
+      />
+      {!parsed.ok && (
+        <span id={errorId} className="svc-field-error">
+          {numberRefusalText(t, parsed.reason, COUNT_RANGE)}
+        </span>
+      )}
+    </span>
   );
 }
 
@@ -130,6 +135,22 @@ export function ServiceTemplateDialog({ templateId, onClose }: { templateId?: st
   const [nameError, setNameError] = useState<string | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
+  // The services are saved as they are picked; Cancel puts back what was there on opening.
+  const opened = useRef(template);
+
+  async function cancel() {
+    const before = opened.current;
+    if (before) {
+      setSaving(true);
+      const restored = await useServiceTemplatesStore.getState().restoreServices(before);
+      setSaving(false);
+      if (!restored) {
+        snackbar.error(t('service_templates.save_failed'));
+        return;
+      }
+    }
+    onClose();
+  }
 
   async function submit(event: FormEvent) {
     event.preventDefault();
@@ -153,10 +174,10 @@ export function ServiceTemplateDialog({ templateId, onClose }: { templateId?: st
     <Dialog
       title={t(template ? 'service_templates.edit_template' : 'service_templates.create_template')}
       className={template ? 'svc-dialog-wide' : undefined}
-      onDismiss={saving ? undefined : onClose}
+      onDismiss={saving ? undefined : () => void cancel()}
       footer={
         <>
-          <button type="button" className="button" onClick={onClose} disabled={saving}>
+          <button type="button" className="button" onClick={() => void cancel()} disabled={saving}>
             {t('common.cancel')}
           </button>
           <button type="submit" form={ids.form} className="button button-primary" disabled={saving}>

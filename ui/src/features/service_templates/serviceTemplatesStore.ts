@@ -24,6 +24,8 @@ interface ServiceTemplatesState {
   addAdditionalService(templateId: string, additionalServiceId: string): Promise<boolean>;
   removeAdditionalService(rowId: string): Promise<boolean>;
   updateAdditionalService(rowId: string, patch: TemplateAdditionalPatch): Promise<boolean>;
+  /** Puts the services of a template back as they were in `before` (Cancel in the dialog). */
+  restoreServices(before: ServiceTemplate): Promise<boolean>;
   clearError(): void;
 }
 
@@ -117,6 +119,35 @@ export const useServiceTemplatesStore = create<ServiceTemplatesState>()((set, ge
       attempt('Failed to remove an additional service', () => commands.removeTemplateAdditionalService(rowId)),
     updateAdditionalService: (rowId, patch) =>
       attempt('Failed to update an additional service', () => commands.updateTemplateAdditionalService(rowId, patch)),
+
+    async restoreServices(before) {
+      const now = get().templates.find((t) => t.id === before.id);
+      if (!now) return true;
+      const steps: (() => Promise<ServiceTemplate>)[] = [];
+      const was = before.mainService;
+      const is = now.mainService;
+      if (!was && is) steps.push(() => commands.removeTemplateMainService(before.id));
+      if (was && (!is || is.mainServiceId !== was.mainServiceId || is.defaultUnits !== was.defaultUnits)) {
+        steps.push(() => commands.setTemplateMainService(before.id, was.mainServiceId, was.defaultUnits));
+      }
+      for (const row of now.additionalServices) {
+        const old = before.additionalServices.find((r) => r.id === row.id);
+        if (!old) steps.push(() => commands.removeTemplateAdditionalService(row.id));
+        else if (old.defaultQuantity !== row.defaultQuantity || old.isSelectedByDefault !== row.isSelectedByDefault) {
+          steps.push(() =>
+            commands.updateTemplateAdditionalService(row.id, { defaultQuantity: old.defaultQuantity, isSelectedByDefault: old.isSelectedByDefault }),
+          );
+        }
+      }
+      for (const old of before.additionalServices) {
+        if (now.additionalServices.some((r) => r.id === old.id)) continue;
+        steps.push(() => commands.addTemplateAdditionalService(before.id, old.additionalServiceId, old.defaultQuantity, old.isSelectedByDefault));
+      }
+      for (const step of steps) {
+        if (!(await attempt('Failed to restore a template', step))) return false;
+      }
+      return true;
+    },
 
     clearError() {
       set({ error: null });

@@ -1,6 +1,7 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { snackbar } from '../../shared/toasts/snackbar';
+import { useServiceTemplatesStore } from '../service_templates/serviceTemplatesStore';
 import { catalogStoreOf } from './catalogStore';
 import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
 import { ServiceEntryDialog } from './ServiceEntryDialog';
@@ -36,6 +37,8 @@ export function CatalogList<K extends CatalogKind>({ kind }: { kind: K }) {
   const error = useStore((s) => s.error);
   const [editing, setEditing] = useState<Editing<K>>(null);
   const [deleting, setDeleting] = useState<CatalogEntryOf<K> | null>(null);
+  const templates = useServiceTemplatesStore((s) => s.templates);
+  const addButton = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     const store = useStore.getState();
@@ -71,15 +74,33 @@ export function CatalogList<K extends CatalogKind>({ kind }: { kind: K }) {
     const entry = deleting;
     setDeleting(null);
     if (!entry) return;
-    if (await useStore.getState().remove(entry.id)) snackbar.success(t('services.deleted', { title: entry.title }));
-    else snackbar.error(t('services.delete_failed'));
+    if (await useStore.getState().remove(entry.id)) {
+      snackbar.success(t('services.deleted', { title: entry.title }));
+      // The templates lost their rows of this service with it.
+      if (templatesUsing(entry.id) > 0) void useServiceTemplatesStore.getState().loadAll();
+    } else {
+      snackbar.error(t('services.delete_failed'));
+    }
+    deleteReturnFocus();
+  }
+
+  /** How many templates hold the service; they lose it when it is deleted. */
+  function templatesUsing(id: string): number {
+    return templates.filter((template) =>
+      kind === 'main' ? template.mainService?.mainServiceId === id : template.additionalServices.some((a) => a.additionalServiceId === id),
+    ).length;
+  }
+
+  /** After the dialog the focus goes to the section's add button, not the page. */
+  function deleteReturnFocus() {
+    addButton.current?.focus();
   }
 
   return (
     <section className="svc-section" aria-labelledby={headingId}>
       <div className="svc-section-head">
         <h2 id={headingId}>{t(kind === 'main' ? 'services.main_services' : 'services.additional_services')}</h2>
-        <button type="button" className="button" onClick={() => setEditing({})}>
+        <button ref={addButton} type="button" className="button" onClick={() => setEditing({})}>
           {t(kind === 'main' ? 'services.add_main_service' : 'services.add_additional_service')}
         </button>
       </div>
@@ -151,8 +172,12 @@ export function CatalogList<K extends CatalogKind>({ kind }: { kind: K }) {
       {editing && <ServiceEntryDialog kind={kind} entry={editing.entry} onClose={() => setEditing(null)} />}
       {deleting && (
         <ConfirmDialog
-          title={t('common.delete')}
-          message={t('services.confirm_delete')}
+          title={t('services.confirm_delete_title', { title: deleting.title })}
+          message={
+            templatesUsing(deleting.id) > 0
+              ? `${t('services.used_by_templates', { count: templatesUsing(deleting.id) })} ${t('services.confirm_delete')}`
+              : t('services.confirm_delete')
+          }
           confirmLabel={t('common.delete')}
           onConfirm={() => void confirmDelete()}
           onCancel={() => setDeleting(null)}

@@ -81,22 +81,48 @@ describe('service entry dialog', { timeout: 20_000 }, () => {
   });
 
   it.each([
-    { typed: '-2 3,4.5e', shown: '23.45' },
-    { typed: '1 234,50 €', shown: '1234.50' },
-    { typed: '0,5', shown: '0.5' },
-  ])('keeps only digits and one decimal mark in the price: $typed', async ({ typed, shown }) => {
+    { language: 'de', typed: '23,45', sent: '23.45' },
+    { language: 'de', typed: '1.234,50 €', sent: '1234.5' },
+    { language: 'de', typed: '0,5', sent: '0.5' },
+    { language: 'en', typed: '23.45', sent: '23.45' },
+    { language: 'en', typed: '1,234.50', sent: '1234.5' },
+  ] as const)('$language: a price typed as "$typed" stays as typed and is sent as $sent', async ({ language, typed, sent }) => {
+    initI18n(language);
     const core = catalogCore();
     const { user } = await openDialog();
-    await user.type(screen.getByLabelText('Title'), 'X');
-    const price = screen.getByLabelText('Price per unit');
+    await user.type(screen.getByLabelText(language === 'de' ? 'Bezeichnung' : 'Title'), 'X');
+    const price = screen.getByLabelText(language === 'de' ? 'Preis pro Einheit' : 'Price per unit');
     await user.type(price, typed);
-    expect(price).toHaveProperty('value', shown);
-    await user.click(screen.getByRole('button', { name: 'Save' }));
+    expect(price).toHaveProperty('value', typed);
+    await user.click(screen.getByRole('button', { name: language === 'de' ? 'Speichern' : 'Save' }));
     await waitFor(() => expect(core.count('services.create')).toBe(1));
-    expect(core.calls.find((c) => c.command === 'services.create')!.args).toMatchObject({
-      pricePerUnit: shown,
-      unitDurationMinutes: '50',
-    });
+    expect(core.calls.find((c) => c.command === 'services.create')!.args).toMatchObject({ pricePerUnit: sent, unitDurationMinutes: '50' });
+  });
+
+  it.each([
+    { field: 'Price per unit', typed: '-2 3,4.5e', reason: 'Please enter a value greater than zero.' },
+    { field: 'Price per unit', typed: 'zwölf', reason: 'Please enter a number only, e.g. 23.45.' },
+    { field: 'Duration (min)', typed: '50,5', reason: 'Please enter a whole number without decimals.' },
+    { field: 'Duration (min)', typed: '0', reason: 'Please enter a number from 1 to 1440.' },
+  ])('refuses $typed in "$field" at the field and sends nothing', async ({ field, typed, reason }) => {
+    const core = catalogCore();
+    const { onClose, user } = await openDialog(mainService());
+    const input = screen.getByLabelText(field);
+    await user.clear(input);
+    await user.type(input, typed);
+    await user.click(screen.getByRole('button', { name: 'Save' }));
+    expect(await screen.findByText(reason)).toBeTruthy();
+    expect(input.getAttribute('aria-invalid')).toBe('true');
+    expect(input).toHaveProperty('value', typed);
+    expect(core.count('services.update')).toBe(0);
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it('shows a stored price with the German decimal comma', async () => {
+    initI18n('de');
+    catalogCore();
+    await openDialog(mainService({ pricePerUnit: 23.45 }));
+    expect(screen.getByLabelText('Preis pro Einheit')).toHaveProperty('value', '23,45');
   });
 
   it("shows the core's verdict per field and stays open", async () => {

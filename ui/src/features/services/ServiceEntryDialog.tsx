@@ -1,8 +1,10 @@
 import { useEffect, useId, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { createLogger } from '../../core/logging/logger';
-import { blockSignAndExponentKeys, sanitizePositiveDecimalInput, sanitizePositiveIntegerInput } from '../../core/utils/numberInput';
 import { Dialog } from '../../shared/dialog/Dialog';
+import { decimalInputText, parseDecimalText, parseWholeNumberText, type ParsedNumber } from '../../shared/format/numberText';
+import { DecimalInput } from '../../shared/forms/DecimalInput';
+import { numberRefusalText } from '../../shared/forms/numberRefusalText';
 import { catalogStoreOf, type FieldErrors } from './catalogStore';
 import { CategoryField } from './CategoryField';
 import { entryPrice, getTaxRateChoices, type CatalogEntryForm, type CatalogEntryOf, type CatalogKind } from './servicesCommands';
@@ -12,6 +14,18 @@ const log = createLogger('service-entry-dialog');
 
 /** The select's value for "not set: the billing account's rate applies". */
 const INHERIT = '';
+
+const DURATION_RANGE = { min: 1, max: 1440 } as const;
+
+/**
+ * What goes to the core for a typed number: the value in its own notation, '' for an empty
+ * field (the core says it is required), or null when the text is no such number — then the
+ * field says why and nothing is sent.
+ */
+function wireNumber(text: string, parsed: ParsedNumber): string | null {
+  if (text.trim() === '') return '';
+  return parsed.ok ? String(parsed.value) : null;
+}
 
 /** 0.07 → "7", 0.2 → "20": whole or fractional percentages without float noise. */
 export function percentOf(rate: number): string {
@@ -29,6 +43,7 @@ interface ServiceEntryDialogProps<K extends CatalogKind> {
 export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose }: ServiceEntryDialogProps<K>) {
   const { t } = useTranslation();
   const format = useCatalogFormat();
+  const { language } = format;
   const ids = {
     form: useId(),
     title: useId(),
@@ -40,7 +55,7 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
   };
   const [title, setTitle] = useState(entry?.title ?? '');
   const [description, setDescription] = useState(entry?.description ?? '');
-  const [price, setPrice] = useState(entry ? String(entryPrice(entry)) : '');
+  const [price, setPrice] = useState(entry ? decimalInputText(entryPrice(entry), language) : '');
   const [duration, setDuration] = useState(entry?.kind === 'main' ? String(entry.unitDurationMinutes) : '50');
   // An unset rate stays unset: it is not the same as 0 %.
   const [taxRate, setTaxRate] = useState(entry?.taxRate == null ? INHERIT : percentOf(entry.taxRate));
@@ -49,6 +64,11 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
   const [fieldErrors, setFieldErrors] = useState<FieldErrors>({});
   const [failure, setFailure] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
+  const priceField = kind === 'main' ? 'pricePerUnit' : 'price';
+  // Typed numbers are checked on save; until then the field is not marked.
+  const [checked, setChecked] = useState(false);
+  const parsedPrice = parseDecimalText(price, language);
+  const parsedDuration = parseWholeNumberText(duration, DURATION_RANGE);
 
   useEffect(() => {
     let live = true;
@@ -66,6 +86,10 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
   const rateOptions = taxRate !== INHERIT && !percentages.includes(taxRate) ? [...percentages, taxRate] : percentages;
 
   function errorText(field: string): string | null {
+    if (checked && field === priceField && price.trim() !== '' && !parsedPrice.ok) return numberRefusalText(t, parsedPrice.reason);
+    if (checked && field === 'unitDurationMinutes' && duration.trim() !== '' && !parsedDuration.ok) {
+      return numberRefusalText(t, parsedDuration.reason, DURATION_RANGE);
+    }
     const reason = fieldErrors[field];
     if (!reason) return null;
     if (reason === 'required') return t('common.field_required');
@@ -76,14 +100,22 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
   async function submit(event: FormEvent) {
     event.preventDefault();
     if (saving) return;
+    setChecked(true);
+    const wirePrice = wireNumber(price, parsedPrice);
+    const wireDuration = wireNumber(duration, parsedDuration);
+    if (wirePrice === null || (kind === 'main' && wireDuration === null)) {
+      setFieldErrors({});
+      setFailure(null);
+      return;
+    }
     const form: CatalogEntryForm = {
       title,
       description,
-      price,
+      price: wirePrice,
       taxRate: taxRate === INHERIT ? null : Number(taxRate) / 100,
       taxParagraph,
     };
-    if (kind === 'main') form.unitDurationMinutes = duration;
+    if (kind === 'main') form.unitDurationMinutes = wireDuration ?? '';
     setSaving(true);
     const store = catalogStoreOf(kind).getState();
     const outcome = entry ? await store.update(entry.id, form) : await store.create(form);
@@ -96,7 +128,6 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
     setFailure(Object.keys(outcome.fieldErrors).length > 0 ? null : t('services.save_failed'));
   }
 
-  const priceField = kind === 'main' ? 'pricePerUnit' : 'price';
   const field = (id: string, name: string) => {
     const error = errorText(name);
     return { id, 'aria-invalid': error ? true : undefined, 'aria-describedby': error ? `${id}-error` : undefined };
@@ -143,18 +174,7 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
         <div className="svc-field-row">
           <div className="svc-field">
             <label htmlFor={ids.price}>{t(kind === 'main' ? 'services.price_per_unit' : 'services.price')}</label>
-            <div className="svc-money-input">
-              <input
-                {...field(ids.price, priceField)}
-                inputMode="decimal"
-                autoComplete="off"
-                value={price}
-                onKeyDown={blockSignAndExponentKeys}
-                onChange={(e) => setPrice(sanitizePositiveDecimalInput(e.target.value))}
-                required
-              />
-              <span aria-hidden="true">€</span>
-            </div>
+            <DecimalInput {...field(ids.price, priceField)} unit="€" value={price} onChange={setPrice} required />
             {fieldError(ids.price, priceField)}
           </div>
           {kind === 'main' && (
@@ -165,8 +185,7 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
                 inputMode="numeric"
                 autoComplete="off"
                 value={duration}
-                onKeyDown={blockSignAndExponentKeys}
-                onChange={(e) => setDuration(sanitizePositiveIntegerInput(e.target.value))}
+                onChange={(e) => setDuration(e.target.value)}
               />
               {fieldError(ids.duration, 'unitDurationMinutes')}
             </div>

@@ -90,7 +90,7 @@ function renderPage() {
       data.mains = data.mains.filter((m) => m.id !== args.id);
       return null;
     },
-    'service_templates.getAll': () => data.templates,
+    'service_templates.getAll': () => structuredClone(data.templates),
     'service_templates.setDefault': () => null,
     'service_templates.addAdditionalService': (args) => {
       const t = data.templates.find((x) => x.id === args.templateId)!;
@@ -98,6 +98,11 @@ function renderPage() {
         ...t.additionalServices,
         { id: 'new-row', additionalServiceId: String(args.additionalServiceId), defaultQuantity: 1, isSelectedByDefault: true, displayOrder: 1 },
       ];
+      return structuredClone(t);
+    },
+    'service_templates.removeAdditionalService': (args) => {
+      const t = data.templates.find((x) => x.additionalServices.some((a) => a.id === args.id))!;
+      t.additionalServices = t.additionalServices.filter((a) => a.id !== args.id);
       return structuredClone(t);
     },
   });
@@ -175,5 +180,61 @@ describe('services settings page', { timeout: 20_000 }, () => {
       defaultQuantity: 1,
       isSelectedByDefault: true,
     });
+  });
+
+  it('asks before deleting a service that templates use, with its name and their count; the focus goes to the add button', async () => {
+    const { core } = renderPage();
+    const mains = await screen.findByRole('list', { name: 'Main Services' });
+    await within(mains).findByText('Einzeltherapie');
+    await within(await screen.findByRole('list', { name: 'Service Templates' })).findByText('Standardsitzung');
+    const user = userEvent.setup({ delay: null });
+
+    await user.click(within(row(mains, 'Einzeltherapie')).getByRole('button', { name: 'Delete: Einzeltherapie' }));
+    let confirm = await screen.findByRole('dialog', { name: 'Delete “Einzeltherapie”?' });
+    expect(confirm.textContent).toContain('This service is used in 1 template and will be removed from it.');
+    await user.click(within(confirm).getByRole('button', { name: 'Cancel' }));
+    expect(document.activeElement).toBe(within(row(mains, 'Einzeltherapie')).getByRole('button', { name: 'Delete: Einzeltherapie' }));
+
+    // A service no template uses says nothing about templates.
+    await user.click(within(row(mains, 'Paartherapie')).getByRole('button', { name: 'Delete: Paartherapie' }));
+    confirm = await screen.findByRole('dialog', { name: 'Delete “Paartherapie”?' });
+    expect(confirm.textContent).not.toContain('template');
+    await user.click(within(confirm).getByRole('button', { name: 'Delete' }));
+    await waitFor(() => expect(within(mains).queryByText('Paartherapie')).toBeNull());
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Add main service' }));
+    expect(core.count('services.delete')).toBe(1);
+  });
+
+  it('Cancel in the template dialog takes back the services picked in it', async () => {
+    const { core, data } = renderPage();
+    const templates = await screen.findByRole('list', { name: 'Service Templates' });
+    await within(templates).findByText('Erstsitzung');
+    await screen.findByText('Fahrtkostenpauschale');
+    const user = userEvent.setup({ delay: null });
+    await user.click(within(row(templates, 'Erstsitzung')).getByRole('button', { name: 'Edit: Erstsitzung' }));
+    const dialog = await screen.findByRole('dialog');
+    await user.click(await within(dialog).findByRole('checkbox', { name: 'Fahrtkostenpauschale' }));
+    await waitFor(() => expect(within(dialog).getByText('2 selected')).toBeTruthy());
+
+    await user.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(core.calls.find((c) => c.command === 'service_templates.removeAdditionalService')!.args).toEqual({ id: 'new-row' });
+    expect(data.templates.find((t) => t.id === 't2')!.additionalServices.map((a) => a.additionalServiceId)).toEqual(['a1']);
+    expect(row(templates, 'Erstsitzung').textContent).toContain('1 additional service');
+  });
+
+  it.each(['1,5', '0', 'zwei'])('a default quantity of %s is marked at the field and not saved', async (typed) => {
+    const { core } = renderPage();
+    const templates = await screen.findByRole('list', { name: 'Service Templates' });
+    await within(templates).findByText('Erstsitzung');
+    const user = userEvent.setup({ delay: null });
+    await user.click(within(row(templates, 'Erstsitzung')).getByRole('button', { name: 'Edit: Erstsitzung' }));
+    const dialog = await screen.findByRole('dialog');
+    const quantity = await within(dialog).findByRole('textbox', { name: 'Befundbericht: Quantity' });
+    await user.clear(quantity);
+    await user.type(quantity, typed);
+    expect(quantity).toHaveProperty('value', typed);
+    expect(quantity.getAttribute('aria-invalid')).toBe('true');
+    expect(core.count('service_templates.updateAdditionalService')).toBe(0);
   });
 });

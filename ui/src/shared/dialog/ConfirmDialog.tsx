@@ -7,21 +7,26 @@ interface ConfirmDialogProps {
   confirmLabel: string;
   onConfirm: () => void;
   onCancel: () => void;
+  /** The action is running: both buttons wait and the dialog cannot be dismissed. */
+  busy?: boolean;
+  /** alertdialog for a question that interrupts the work (deleting a client). */
+  role?: 'dialog' | 'alertdialog';
 }
 
 /** Asks before something that cannot be undone. Cancel takes the first focus. */
-export function ConfirmDialog({ title, message, confirmLabel, onConfirm, onCancel }: ConfirmDialogProps) {
+export function ConfirmDialog({ title, message, confirmLabel, onConfirm, onCancel, busy = false, role = 'dialog' }: ConfirmDialogProps) {
   const { t } = useTranslation();
   return (
     <Dialog
       title={title}
-      onDismiss={onCancel}
+      onDismiss={busy ? undefined : onCancel}
+      role={role}
       footer={
         <>
-          <button type="button" className="button" onClick={onCancel} data-autofocus>
+          <button type="button" className="button" onClick={onCancel} disabled={busy} data-autofocus>
             {t('common.cancel')}
           </button>
-          <button type="button" className="button button-danger" onClick={onConfirm}>
+          <button type="button" className="button button-danger" onClick={onConfirm} disabled={busy} aria-busy={busy || undefined}>
             {confirmLabel}
           </button>
         </>
