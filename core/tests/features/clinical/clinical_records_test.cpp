@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clinical_fixture.hpp"
@@ -51,6 +54,24 @@ TEST_F(ClinicalRecords, MedicationDuplicateRule) {
       EXPECT_EQ(dump(), before);
     }
   }
+}
+
+// Two saves of the same medication at once: the check and the insert share a
+// transaction, so exactly one gets through.
+TEST_F(ClinicalRecords, ConcurrentDuplicateMedicationsOneWins) {
+  const MedicationFields fields{.name = "Sertralin", .date = 0};
+  std::latch start(2);
+  std::array<bool, 2> stored{};  // one element per thread, no shared bits
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      stored[i] = useCases_.diagnoses->createMedication(testing::kUser, profileId_, fields).has_value();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_NE(stored[0], stored[1]);
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM profile_medications"), 1);
 }
 
 // Bad input or a missing record: a clear, expected refusal, and no row changes.
