@@ -12,7 +12,7 @@ using nlohmann::json;
 
 std::string clockText(std::chrono::seconds timeOfDay) {
   const auto minutes = timeOfDay.count() / 60;
-  char text[8];
+  char text[48];
   std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes / 60),
                 static_cast<long long>(minutes % 60));
   return text;
@@ -43,39 +43,41 @@ json sessionToJson(const Session& s, const TimeZone& zone) {
   const TimePoint date{std::chrono::seconds{s.date}};
   const TimePoint time{std::chrono::seconds{s.time}};
   const auto parsed = parseStandardSessionName(s.sessionName);
-  return {
-      {"id", s.id},
-      {"profileId", s.profileId},
-      {"sessionName", s.sessionName},
-      {"customName", orNull(s.customName)},
-      {"displayName", sessionDisplayName(s)},
-      {"number", parsed ? json(parsed->counter) : json(nullptr)},
-      {"date", s.date},
-      {"time", s.time},
-      {"day", zone.localDay(date).iso()},
-      {"startTime", clockText(zone.localTimeOfDay(time))},
-      {"amount", orNull(s.amount)},
-      {"accountElementId", orNull(s.accountElementId)},
-      {"billedAt", orNull(s.billedAt)},
-      {"excludedFromFinances", s.excludedFromFinances},
-      {"isBilled", s.isBilled()},
-      {"isBilledOrInvoiced", s.isBilledOrInvoiced()},
-      {"isAvailableForBilling", s.isAvailableForBilling()},
-      {"appointmentId", orNull(s.appointmentId)},
-      {"templateChoice", templateChoiceName(s.templateChoice)},
-      {"selectedTemplateId", orNull(s.selectedTemplateId)},
-      {"selectedTemplateName", orNull(s.selectedTemplateName)},
-      {"recurrenceId", orNull(s.recurrenceId)},
-      {"recurrenceException", s.recurrenceException},
-      {"createdAt", s.createdAt},
-      {"updatedAt", s.updatedAt},
-  };
+  // Built field by field: the lists answer tens of thousands of these.
+  json::object_t out;
+  out.emplace("id", s.id);
+  out.emplace("profileId", s.profileId);
+  out.emplace("sessionName", s.sessionName);
+  out.emplace("customName", orNull(s.customName));
+  out.emplace("displayName", sessionDisplayName(s));
+  out.emplace("number", parsed ? json(parsed->counter) : json(nullptr));
+  out.emplace("date", s.date);
+  out.emplace("time", s.time);
+  out.emplace("day", zone.localDay(date).iso());
+  out.emplace("startTime", clockText(zone.localTimeOfDay(time)));
+  out.emplace("amount", orNull(s.amount));
+  out.emplace("accountElementId", orNull(s.accountElementId));
+  out.emplace("billedAt", orNull(s.billedAt));
+  out.emplace("excludedFromFinances", s.excludedFromFinances);
+  out.emplace("isBilled", s.isBilled());
+  out.emplace("isBilledOrInvoiced", s.isBilledOrInvoiced());
+  out.emplace("isAvailableForBilling", s.isAvailableForBilling());
+  out.emplace("appointmentId", orNull(s.appointmentId));
+  out.emplace("templateChoice", templateChoiceName(s.templateChoice));
+  out.emplace("selectedTemplateId", orNull(s.selectedTemplateId));
+  out.emplace("selectedTemplateName", orNull(s.selectedTemplateName));
+  out.emplace("recurrenceId", orNull(s.recurrenceId));
+  out.emplace("recurrenceException", s.recurrenceException);
+  out.emplace("createdAt", s.createdAt);
+  out.emplace("updatedAt", s.updatedAt);
+  return json(std::move(out));
 }
 
 json sessionsToJson(const std::vector<Session>& sessions, const TimeZone& zone) {
-  json out = json::array();
+  json::array_t out;
+  out.reserve(sessions.size());
   for (const auto& s : sessions) out.push_back(sessionToJson(s, zone));
-  return out;
+  return json(std::move(out));
 }
 
 json sessionDetailToJson(const SessionDetail& detail, const TimeZone& zone) {

@@ -68,7 +68,9 @@ std::int64_t SessionUseCases::nowSeconds() const { return toSeconds(clock_.now()
 
 Result<std::vector<Session>> SessionUseCases::getAll(const std::string& userId, const std::string& profileId,
                                                      const SessionFilter& filter) {
-  SessionListQuery query{.billedFilter = filter.billedFilter, .searchTerm = trimText(filter.searchTerm)};
+  SessionListQuery query;
+  query.billedFilter = filter.billedFilter;
+  query.searchTerm = trimText(filter.searchTerm);
   if (filter.startDate) query.fromInstant = toSeconds(zone_.startOfDay(*filter.startDate));
   if (filter.endDate) query.untilInstant = toSeconds(zone_.startOfDay(filter.endDate->next()));
   auto sessions = repository_.listForProfile(userId, profileId, query);
@@ -98,33 +100,32 @@ Result<std::vector<Session>> SessionUseCases::getUnbilledSessions(const std::str
 Result<std::int64_t> SessionUseCases::getCount(const std::string& userId) { return repository_.count(userId); }
 
 Result<SessionDetail> SessionUseCases::getDetail(const std::string& userId, const std::string& id) {
-  // One read transaction: the parts belong to one state of the session.
-  return database_.withTransaction([&](db::Transaction&) -> Result<SessionDetail> {
-    auto session = requireSession(userId, id);
-    if (!session) return err(session.error());
-    SessionDetail detail{.session = std::move(*session)};
-    auto main = repository_.mainService(id);
-    if (!main) return err(main.error());
-    detail.mainService = std::move(*main);
-    auto additional = repository_.additionalServices(id);
-    if (!additional) return err(additional.error());
-    detail.additionalServices = std::move(*additional);
-    auto coverage = repository_.coverageProviders(id);
-    if (!coverage) return err(coverage.error());
-    detail.coverageProviders = std::move(*coverage);
-    auto goals = repository_.goals(id);
-    if (!goals) return err(goals.error());
-    detail.goals = std::move(*goals);
-    auto events = repository_.events(id);
-    if (!events) return err(events.error());
-    detail.events = std::move(*events);
-    auto metrics = repository_.metricValues(id);
-    if (!metrics) return err(metrics.error());
-    detail.metricValues = std::move(*metrics);
-    detail.total = computeSessionServicesTotal(detail.mainService, detail.additionalServices);
-    detail.session.amount = formatSessionAmount(detail.total.gross);
-    return detail;
-  });
+  // Statement by statement, so a joined feature may read a detail inside its own transaction.
+  auto session = requireSession(userId, id);
+  if (!session) return err(session.error());
+  SessionDetail detail;
+  detail.session = std::move(*session);
+  auto main = repository_.mainService(id);
+  if (!main) return err(main.error());
+  detail.mainService = std::move(*main);
+  auto additional = repository_.additionalServices(id);
+  if (!additional) return err(additional.error());
+  detail.additionalServices = std::move(*additional);
+  auto coverage = repository_.coverageProviders(id);
+  if (!coverage) return err(coverage.error());
+  detail.coverageProviders = std::move(*coverage);
+  auto goals = repository_.goals(id);
+  if (!goals) return err(goals.error());
+  detail.goals = std::move(*goals);
+  auto events = repository_.events(id);
+  if (!events) return err(events.error());
+  detail.events = std::move(*events);
+  auto metrics = repository_.metricValues(id);
+  if (!metrics) return err(metrics.error());
+  detail.metricValues = std::move(*metrics);
+  detail.total = computeSessionServicesTotal(detail.mainService, detail.additionalServices);
+  detail.session.amount = formatSessionAmount(detail.total.gross);
+  return detail;
 }
 
 Result<bool> SessionUseCases::isSessionNumberTaken(const std::string& userId, const std::string& profileId,
