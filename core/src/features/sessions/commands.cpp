@@ -140,6 +140,26 @@ void registerSessionsCommands(CommandTable& table, std::shared_ptr<SessionUseCas
     return json{{"renamed", std::move(out)}};
   });
 
+  table.addForUser("sessions.getByRecurrenceId",
+                   [useCases, &zone](const SessionUser& user, ArgReader& args) -> Result<json> {
+                     const auto id = args.text("recurrenceId", kIdRule);
+                     if (auto done = args.finish(); !done) return err(done.error());
+                     auto sessions = useCases->getByRecurrenceId(user.id, *id);
+                     if (!sessions) return err(sessions.error());
+                     return sessionsToJson(*sessions, zone);
+                   });
+
+  table.addForUser("sessions.deleteSeries", [useCases](const SessionUser& user, ArgReader& args) -> Result<json> {
+    const auto id = args.text("recurrenceId", kIdRule);
+    const auto from = args.optionalInteger("from", kInstantRange);
+    if (auto done = args.finish(); !done) return err(done.error());
+    auto deleted = useCases->deleteSeries(user.id, *id, from);
+    if (!deleted) return err(deleted.error());
+    return json{{"deletedSessionIds", deleted->deletedSessionIds},
+                {"appointmentIds", deleted->appointmentIds},
+                {"keptBilledSessionIds", deleted->keptBilledSessionIds}};
+  });
+
   using UC = SessionUseCases;
   auto sessionId = [](ArgReader& args) { return args.text("sessionId", kIdRule).value_or(""); };
 

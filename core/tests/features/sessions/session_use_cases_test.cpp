@@ -324,3 +324,40 @@ TEST_F(SessionsFixture, WriteBackAtBillingUpdatesNamedLinesAndAddsNewOnes) {
 
 }  // namespace
 }  // namespace caravell::sessions::testing
+
+namespace caravell::sessions::testing {
+namespace {
+
+TEST_F(SessionsFixture, ASeriesGoesInOneTransactionAndItsBilledSessionsStay) {
+  std::vector<Session> series;
+  for (unsigned day : {6u, 13u, 20u, 27u}) {
+    auto created = useCases_->create(kUser, {.profileId = jodo_, .start = vienna(2026, 4, day, 10),
+                                             .appointmentId = "appt-" + std::to_string(day), .recurrenceId = "weekly"});
+    ASSERT_TRUE(created);
+    series.push_back(*created);
+  }
+  create(jodo_, vienna(2026, 4, 30, 10));
+  ASSERT_TRUE(db().withTransaction([&](db::Transaction& tx) { return finance_->markAsBilled(tx, series[2].id, "tx-1"); }));
+
+  // A failing participant leaves the whole series.
+  const std::string before = snapshot();
+  seams_->deleteParticipants.push_back([](const Session& s) -> Result<AfterSessionDeleted> {
+    if (s.appointmentId == "appt-27") return err(FailureKind::Database, "calendar unavailable");
+    return AfterSessionDeleted{};
+  });
+  EXPECT_FALSE(useCases_->deleteSeries(kUser, "weekly", std::nullopt));
+  EXPECT_EQ(snapshot(), before);
+  seams_->deleteParticipants.clear();
+
+  const auto from = std::chrono::duration_cast<std::chrono::seconds>(vienna(2026, 4, 13, 0).time_since_epoch()).count();
+  auto deleted = useCases_->deleteSeries(kUser, "weekly", from);
+  ASSERT_TRUE(deleted) << deleted.error().message;
+  EXPECT_EQ(deleted->deletedSessionIds, (std::vector<std::string>{series[1].id, series[3].id}));
+  EXPECT_EQ(deleted->appointmentIds, (std::vector<std::string>{"appt-13", "appt-27"}));
+  EXPECT_EQ(deleted->keptBilledSessionIds, (std::vector<std::string>{series[2].id}));
+  // The rest renumbered in the same transaction; the billed one keeps its name.
+  EXPECT_EQ(namesOf(jodo_), (std::vector<std::string>{"JoDo_1_06.04.26", "JoDo_3_20.04.26", "JoDo_3_30.04.26"}));
+}
+
+}  // namespace
+}  // namespace caravell::sessions::testing

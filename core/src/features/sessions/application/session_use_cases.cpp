@@ -99,6 +99,11 @@ Result<std::vector<Session>> SessionUseCases::getUnbilledSessions(const std::str
 
 Result<std::int64_t> SessionUseCases::getCount(const std::string& userId) { return repository_.count(userId); }
 
+Result<std::vector<Session>> SessionUseCases::getByRecurrenceId(const std::string& userId,
+                                                                const std::string& recurrenceId) {
+  return repository_.byRecurrenceId(userId, recurrenceId);
+}
+
 Result<SessionDetail> SessionUseCases::getDetail(const std::string& userId, const std::string& id) {
   // Statement by statement, so a joined feature may read a detail inside its own transaction.
   auto session = requireSession(userId, id);

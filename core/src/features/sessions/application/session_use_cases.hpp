@@ -82,6 +82,7 @@ class SessionUseCases {
   Result<std::vector<Session>> getInDateRange(const std::string& userId, std::int64_t start, std::int64_t end);
   Result<std::vector<Session>> getUnbilledSessions(const std::string& userId);
   Result<std::int64_t> getCount(const std::string& userId);
+  Result<std::vector<Session>> getByRecurrenceId(const std::string& userId, const std::string& recurrenceId);
   Result<SessionDetail> getDetail(const std::string& userId, const std::string& id);
   // A read failure is a failure, never "free".
   Result<bool> isSessionNumberTaken(const std::string& userId, const std::string& profileId, std::int64_t number,
