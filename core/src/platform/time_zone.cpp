@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -71,12 +72,22 @@ CivilDay CivilDay::lastOfMonth() const {
   return fromYmd(date::year_month_day{last});
 }
 
-TimeZone::TimeZone(std::string name) : name_(std::move(name)) {
-  try {
-    zone_ = date::locate_zone(name_);
-  } catch (const std::exception&) {
-    zone_ = nullptr;
-  }
+struct TimeZone::Lookup {
+  std::once_flag once;
+  const void* zone = nullptr;
+};
+
+TimeZone::TimeZone(std::string name) : name_(std::move(name)), lookup_(std::make_shared<Lookup>()) {}
+
+const void* TimeZone::zone() const {
+  std::call_once(lookup_->once, [this] {
+    try {
+      lookup_->zone = date::locate_zone(name_);
+    } catch (const std::exception&) {
+      lookup_->zone = nullptr;
+    }
+  });
+  return lookup_->zone;
 }
 
 TimeZone TimeZone::machine() {
@@ -104,11 +115,11 @@ LocalSeconds toLocal(const void* zone, TimePoint instant) {
 }  // namespace
 
 CivilDay TimeZone::localDay(TimePoint instant) const {
-  return fromDays(std::chrono::floor<date::days>(toLocal(zone_, instant)).time_since_epoch());
+  return fromDays(std::chrono::floor<date::days>(toLocal(zone(), instant)).time_since_epoch());
 }
 
 std::chrono::seconds TimeZone::localTimeOfDay(TimePoint instant) const {
-  const auto local = toLocal(zone_, instant);
+  const auto local = toLocal(zone(), instant);
   return local - std::chrono::floor<date::days>(local);
 }
 
@@ -117,8 +128,8 @@ TimePoint TimeZone::startOfDay(CivilDay day) const { return at(day, std::chrono:
 TimePoint TimeZone::at(CivilDay day, std::chrono::seconds timeOfDay) const {
   const LocalSeconds local{daysOf(day) + timeOfDay};
   std::chrono::seconds offset{0};
-  if (zone_) {
-    const auto info = zoneOf(zone_)->get_info(local);
+  if (const void* found = zone()) {
+    const auto info = zoneOf(found)->get_info(local);
     // In a gap the offset before it applies, which moves the time forward by the gap;
     // twice in autumn, the first (the offset before the change) is taken.
     offset = info.first.offset;

@@ -6,6 +6,7 @@
 // one that occurs twice in autumn is taken at its first occurrence.
 #include <chrono>
 #include <compare>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ struct CivilDay {
 class TimeZone {
  public:
   // An IANA name such as "Europe/Vienna". A name the database does not know computes
-  // as UTC (name() still answers what was given).
+  // as UTC (name() still answers what was given). The database is read on first use,
+  // not at start-up.
   explicit TimeZone(std::string name);
 
   // The machine's zone: $TZ when it names one, else the system setting, else "UTC".
@@ -53,8 +55,12 @@ class TimeZone {
   TimePoint combine(TimePoint dayOf, TimePoint timeOf) const { return at(localDay(dayOf), localTimeOfDay(timeOf)); }
 
  private:
+  struct Lookup;
+  // The database's zone, looked up once and shared by copies; null computes as UTC.
+  const void* zone() const;
+
   std::string name_;
-  const void* zone_ = nullptr;  // the database's zone; null computes as UTC
+  std::shared_ptr<Lookup> lookup_;
 };
 
 }  // namespace caravell
