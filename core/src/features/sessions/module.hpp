@@ -3,7 +3,9 @@
 
 namespace caravell::sessions {
 
-// For now only the session counts of the profile list; installs after profiles.
+// The session commands, the session counts of the profile list, and two seams:
+// SessionSeams (for the calendar, protocols and documents to join session writes) and
+// SessionFinance (billing's hooks). Installs after profiles, services and templates.
 void install(FeatureContext& ctx);
 
 }  // namespace caravell::sessions
