@@ -28,12 +28,16 @@ struct PageRecord {
   std::string message;
   std::int64_t repeats = 1;
   std::optional<json> error;  // {"type","value"}
+  // About a failure the core answered: reported where it arose already, or expected.
+  bool coreFailure = false;
 };
 
 void write(const PageRecord& record) {
   std::string text = record.message;
   if (record.repeats > 1) text += " (" + std::to_string(record.repeats) + " times)";
   const Logger log = createLogger(record.scope);
+  std::optional<logging::LogOnlyScope> logOnly;
+  if (record.coreFailure) logOnly.emplace();
   if (record.level == "error") log.error(LoggedValue{text, record.error});
   else if (record.level == "warn") log.warn(text);
   else log.info(text);
@@ -51,6 +55,7 @@ Result<json> logRecords(ArgReader& args, RateGate& gate) {
       }
       record.message = item.text("message", {.maxLength = kMaxPageMessageLength, .multiline = true}).value_or("");
       record.repeats = item.optionalInteger("repeats", kRepeats).value_or(1);
+      record.coreFailure = item.flag("coreFailure", false);
       if (auto error = item.optionalObject("error")) {
         const auto name = error->text("name", {.maxLength = 200});
         const auto message = error->text("message", {.maxLength = kMaxPageMessageLength, .multiline = true});

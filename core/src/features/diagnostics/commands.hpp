@@ -1,7 +1,10 @@
 #pragma once
 // diagnostics.config    {} → {reporting, screenshot, sampleRate}
-// diagnostics.log       {records: [{level, scope, message, repeats?, error?: {name, message}}], dropped?}
-//                       → {written, dropped}
+// diagnostics.log       {records: [{level, scope, message, repeats?, error?: {name, message}, coreFailure?}],
+//                        dropped?} → {written, dropped}
+//                       A record marked coreFailure is about a failure a command answered: the
+//                       command table reported it already if it was unexpected, so it goes to the
+//                       log file only.
 // diagnostics.trace     {spans: [{op: "pageload"|"navigation", name, startMs, durationMs}]} → {sent}
 // diagnostics.sendFeedback {message, email?, screenshot?} → null
 //

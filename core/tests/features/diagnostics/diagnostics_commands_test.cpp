@@ -62,16 +62,22 @@ TEST_F(DiagnosticsCommands, PageRecordsLandInTheLogWithTheirScopeAndErrorsBecome
           {"scope", "app"},
           {"message", "caught rendering error: TypeError: x is undefined\n    in ProfileCard (for anna@praxis.at)"},
           {"repeats", 3},
-          {"error", {{"name", "TypeError"}, {"message", "x is undefined"}}}}}},
+          {"error", {{"name", "TypeError"}, {"message", "x is undefined"}}}},
+         // The command table reported this one when it answered it.
+         {{"level", "error"},
+          {"scope", "profile-list-store"},
+          {"message", "loading the profiles failed CommandError: disk I/O error"},
+          {"coreFailure", true}}}},
        {"dropped", 7}});
   ASSERT_EQ(answer["ok"], true) << answer;
-  EXPECT_EQ(answer["value"], (json{{"written", 2}, {"dropped", 7}}));
+  EXPECT_EQ(answer["value"], (json{{"written", 3}, {"dropped", 7}}));
 
   const auto log = logText();
   EXPECT_NE(log.find("[profiles-store] [user=-] list loaded"), std::string::npos);
   EXPECT_NE(log.find("[app] [user=-] caught rendering error: TypeError: x is undefined"), std::string::npos);
   EXPECT_NE(log.find("(3 times)"), std::string::npos);
   EXPECT_NE(log.find("[page-log] [user=-] page log records dropped: 7"), std::string::npos);
+  EXPECT_NE(log.find("[profile-list-store] [user=-] loading the profiles failed"), std::string::npos);
 
   const auto events = ofType(received(), "event");
   ASSERT_EQ(events.size(), 1u);

@@ -7,6 +7,8 @@ export interface PageLogRecord {
   /** The same record this many times in a row. */
   repeats?: number;
   error?: { name: string; message: string };
+  /** About a failure the core answered: it reported it already where it arose, if at all. */
+  coreFailure?: boolean;
 }
 
 export interface PageSpan {

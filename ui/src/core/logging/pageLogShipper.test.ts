@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { CommandError } from '../invoke';
 import type { PageLogRecord } from './diagnosticsCommands';
 import { createLogger, setCoreLogSink } from './logger';
 import { MAX_BATCH, RECORDS_PER_SECOND, createPageLogShipper } from './pageLogShipper';
@@ -63,6 +64,18 @@ describe('page log shipper', () => {
     pending[0]!();
     await s.flush();
     expect(sent.flatMap((b) => b.records)).toEqual([{ level: 'info', scope: 'auth-store', message: 'bell rang\nnext line' }]);
+  });
+
+  it('marks records about a failure the core answered, which the core reported already; transport failures stay unmarked', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const clock = { t: 0 };
+    const { s, sent } = shipper(clock);
+    setCoreLogSink(s.sink);
+    const wire = { kind: 'DatabaseFailure', code: 'DATABASE_ERROR', message: 'disk I/O error', expected: false };
+    createLogger('profile-list-store').error('loading the profiles failed', new CommandError(wire, {}, true));
+    createLogger('profile-list-store').error('loading failed', new CommandError({ ...wire, kind: 'NetworkFailure', code: 'UNREACHABLE' }));
+    await s.flush();
+    expect(sent.flatMap((b) => b.records).map((r) => r.coreFailure ?? false)).toEqual([true, false]);
   });
 
   it('says on the console, never through the logger, when the core does not take the records', async () => {

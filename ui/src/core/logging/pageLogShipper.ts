@@ -1,3 +1,4 @@
+import { CommandError } from '../invoke';
 import type { LogLevel, LogSink } from './logger';
 import { sendPageLog, type PageLogRecord } from './diagnosticsCommands';
 
@@ -108,6 +109,7 @@ export function createPageLogShipper(
     const record: PageLogRecord = { level, scope, message: cleaned };
     const error = firstError(values);
     if (error) record.error = error;
+    if (values.some((v) => v instanceof CommandError && v.answeredByCore)) record.coreFailure = true;
     queue.push(record);
     scheduleFlush();
   };
