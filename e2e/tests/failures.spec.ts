@@ -23,6 +23,10 @@ async function ofType(request: APIRequestContext, serve: Serve, type: string): P
   return (await received(request, serve)).filter((r) => r.type === type);
 }
 
+async function counts(request: APIRequestContext, serve: Serve): Promise<Record<string, number>> {
+  return (await (await request.get(`${collector(serve)}/counts`)).json()) as Record<string, number>;
+}
+
 function logText(serve: Serve): string {
   const dir = path.join(serve.dataDir, 'logs');
   return fs
@@ -54,7 +58,7 @@ test('a component that throws shows the error page, lands in the log file and is
   await sidebar(page).getByRole('link', { name: 'Klient:innen' }).click();
   await expect(page.getByRole('heading', { name: 'Etwas ist schiefgelaufen' })).toBeVisible();
 
-  await expect.poll(async () => (await ofType(request, serve, 'event')).length).toBe(1);
+  await expect.poll(async () => (await counts(request, serve)).event).toBe(1);
   await expect.poll(() => logText(serve)).toContain('[render] [user=e2e-anna] caught rendering error: TypeError');
   expect(logText(serve)).toContain('component stack:');
 
@@ -65,8 +69,8 @@ test('a component that throws shows the error page, lands in the log file and is
   await expect
     .poll(async () => (await ofType(request, serve, 'transaction')).some((t) => t.transaction === '/dashboard'))
     .toBe(true);
+  expect((await counts(request, serve)).event).toBe(1);
   const events = await ofType(request, serve, 'event');
-  expect(events).toHaveLength(1);
   expect(events[0]!.exception?.type).toBe('TypeError');
   expect(events[0]!.message).toContain('component stack:');
 });

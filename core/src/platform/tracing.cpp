@@ -60,7 +60,11 @@ bool sampleNewTrace() {
   if (rate >= 1.0) return true;
   if (rate <= 0.0) return false;
   std::uint8_t bytes[4];
-  fillRandom(bytes);
+  try {
+    fillRandom(bytes);
+  } catch (...) {
+    return false;  // no trace rather than a failed request
+  }
   const std::uint32_t draw = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
                              (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
   return static_cast<double>(draw) / 4294967296.0 < rate;
