@@ -75,6 +75,27 @@ test('a component that throws shows the error page, lands in the log file and is
   expect(events[0]!.message).toContain('component stack:');
 });
 
+test('ten thousand page errors in a second leave the app usable and the log under its limit', async ({ page, request, serve }) => {
+  await logIn(page, serve);
+  const thrown = await page.evaluate(() => {
+    let n = 0;
+    for (; n < 10_000; n++) window.dispatchEvent(new ErrorEvent('error', { error: new RangeError(`render loop ${n}`) }));
+    return n;
+  });
+  expect(thrown).toBe(10_000);
+
+  await expect.poll(() => logText(serve)).toContain('page log records dropped:');
+  await sidebar(page).getByRole('link', { name: 'Einstellungen' }).click();
+  await expect(page).toHaveURL(`${serve.origin}/settings/personal`);
+  await expect(page.getByRole('heading', { level: 1, name: 'Persönliches' })).toBeVisible();
+
+  const dir = path.join(serve.dataDir, 'logs');
+  const onDisk = fs.readdirSync(dir).reduce((sum, f) => sum + fs.statSync(path.join(dir, f)).size, 0);
+  // The current file and one old one, 40 kB each, and the record that tipped it over.
+  expect(onDisk).toBeLessThanOrEqual(2 * 40_000 + 4_000);
+  expect((await counts(request, serve)).event).toBeLessThan(1_000);
+});
+
 test('a route change arrives at the collector as a trace named by its route', async ({ page, request, serve }) => {
   await logIn(page, serve);
   await sidebar(page).getByRole('link', { name: 'Einstellungen' }).click();
