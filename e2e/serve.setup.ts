@@ -68,6 +68,7 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   process.env.CARAVELL_E2E_ORIGIN = address.origin;
   process.env.CARAVELL_E2E_TOKEN = token;
   process.env.CARAVELL_E2E_SERVERS = servers.origin;
+  process.env.CARAVELL_E2E_DATA_DIR = dataDir;
   process.env.CARAVELL_E2E_USER = E2E_USER.name;
   process.env.CARAVELL_E2E_PASSWORD = E2E_USER.password;
 

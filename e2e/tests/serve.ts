@@ -7,6 +7,8 @@ export interface Serve {
   startUrl: string;
   /** The stand-in servers (caravell-devstack) serve is pointed at. */
   servers: string;
+  /** serve's data folder (its log file is in logs/). */
+  dataDir: string;
   /** The account the stand-in account server knows. */
   account: { name: string; password: string };
 }
@@ -19,10 +21,11 @@ export const test = base.extend<{ serve: Serve }>({
     const servers = process.env.CARAVELL_E2E_SERVERS;
     const name = process.env.CARAVELL_E2E_USER;
     const password = process.env.CARAVELL_E2E_PASSWORD;
-    if (!origin || !token || !servers || !name || !password) {
+    const dataDir = process.env.CARAVELL_E2E_DATA_DIR;
+    if (!origin || !token || !servers || !name || !password || !dataDir) {
       throw new Error('caravell-serve and caravell-devstack were not started by the global setup');
     }
-    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, account: { name, password } });
+    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, dataDir, account: { name, password } });
   },
 });
 

@@ -1,5 +1,6 @@
 #include "desktop_services.hpp"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include "common/logger.hpp"
 #include "gui_thread.hpp"
 #include "main_window.hpp"
+#include "screenshot.hpp"
 
 namespace caravell::host {
 namespace {
@@ -74,6 +76,19 @@ WindowState DesktopWindow::state() {
   return onGuiThread([&]() -> WindowState {
     if (!window_) return {};
     return {.desktop = true, .maximized = window_->isMaximized(), .minimized = window_->isMinimized()};
+  });
+}
+
+Result<std::string> DesktopWindow::capturePng() {
+  return onGuiThread([&]() -> Result<std::string> {
+    if (!window_) return err(noWindow().error());
+    const QImage image = grabWindowImage(*window_);
+    if (image.isNull()) return err(FailureKind::Validation, "The window shows nothing that could be captured");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return err(FailureKind::Validation, "The window could not be captured");
+    return png.toStdString();
   });
 }
 

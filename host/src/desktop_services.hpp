@@ -25,6 +25,8 @@ class DesktopWindow : public WindowControl {
   Result<> close() override;
   Result<> startDragging() override;
   WindowState state() override;
+  bool canCapture() override { return true; }
+  Result<std::string> capturePng() override;
 
  private:
   QPointer<MainWindow> window_;  // read on the GUI thread only

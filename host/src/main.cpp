@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
       .saveDialog = saveDialog,
       .callWindow = std::make_shared<host::HostCallWindow>(launch.config().makerDomain),
       .logToFile = true,
+      .tagReleaseChannel = true,
       // Runs on a worker thread.
       .onFirstPageReady =
           [&] {

@@ -23,14 +23,19 @@ bool isFlat(const QImage& image) {
 
 }  // namespace
 
-QString saveScreenshot(QWidget& window, const QString& file) {
+QImage grabWindowImage(QWidget& window) {
   QImage image = window.grab().toImage();
   // Some set-ups render the page outside what the widget can grab: take it off the screen.
   if (isFlat(image) && window.screen()) {
     const QRect area = window.frameGeometry();
     image = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
   }
-  if (isFlat(image)) return QStringLiteral("the window shows nothing but one colour");
+  return isFlat(image) ? QImage() : image;
+}
+
+QString saveScreenshot(QWidget& window, const QString& file) {
+  const QImage image = grabWindowImage(window);
+  if (image.isNull()) return QStringLiteral("the window shows nothing but one colour");
   QDir().mkpath(QFileInfo(file).absolutePath());
   if (!image.save(file, "PNG")) return QStringLiteral("cannot write ") + file;
   return {};

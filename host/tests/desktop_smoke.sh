@@ -4,7 +4,8 @@
 # (READY and a screenshot that is more than one colour), hand a second start
 # over to the running one, and stop cleanly on SIGTERM. Then, against the
 # stand-in servers, it must log in by itself with a remembered login and show
-# the application shell (screenshot build/artifacts/desktop-shell.png).
+# the application shell (screenshot build/artifacts/desktop-shell.png), and send
+# feedback with a screenshot of the window from the feedback form.
 # CARAVELL_BUILD_DIR picks another build directory (default: build/).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -35,6 +36,7 @@ cleanup() {
   [ -n "$first" ] && kill -KILL "$first" 2>/dev/null
   [ -n "$serve" ] && kill -KILL "$serve" 2>/dev/null
   [ -n "$devstack" ] && kill -KILL "$devstack" 2>/dev/null
+  [ -n "${feedback_window:-}" ] && kill -KILL "$feedback_window" 2>/dev/null
   rm -rf "$data" "$out"
   [ -n "$shell_data" ] && rm -rf "$shell_data" "$shell_out" "$shell_data.devstack" "$shell_data.serve"
 }
@@ -199,6 +201,60 @@ if [ "$failed" -eq 0 ]; then
     tail -n 40 "$shell_out"
   fi
 fi
+# ---- Feedback with a screenshot of the window ----
+# The window again, on the remembered login, its page reachable over the web engine's
+# debugging port; the form is filled in there and the stand-in collector gets the result.
+feedback_window=""
+feedback_port=""
+
+feedback_window_starts() {
+  feedback_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  curl -s -X DELETE "$servers/errors/api/received" >/dev/null || return 1
+  QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$feedback_port "$bin" --data-dir "$shell_data" --servers "$servers" \
+    >"$shell_out" 2>&1 &
+  feedback_window=$!
+  first_line_matching "$shell_out" '^READY' 60 >/dev/null
+}
+
+feedback_is_sent_from_the_form() {
+  local said
+  said=$(cd "$root/e2e" && timeout 60 node --experimental-websocket --no-warnings "$root/host/tests/send_feedback.mjs" \
+    "$feedback_port" "Rechnung an klient@example.org mit AT61 1904 3002 3457 3201 hängt")
+  [ "$said" = sent ] || { echo "the form: $said"; return 1; }
+}
+
+# One feedback item: the message scrubbed, the user's address for an answer, a PNG of the window.
+collector_has_scrubbed_feedback_with_a_screenshot() {
+  curl -s "$servers/errors/api/received" | node -e '
+    let text = "";
+    process.stdin.on("data", (d) => (text += d)).on("end", () => {
+      const feedback = JSON.parse(text).filter((i) => i.type === "feedback");
+      const f = feedback[0] ?? {};
+      const shot = (f.attachments ?? [])[0] ?? {};
+      const png = Buffer.from(shot.data ?? "", "base64");
+      const ok = feedback.length === 1 && f.message === "Rechnung an [email] mit [iban] hängt" &&
+        f.contact_email === "'"$shell_user"'@example.org" && shot.content_type === "image/png" &&
+        png.subarray(1, 4).toString() === "PNG" && png.length > 10000;
+      if (!ok) console.log(JSON.stringify(feedback).slice(0, 400));
+      process.exit(ok ? 0 : 1);
+    });'
+}
+
+if [ "$failed" -eq 0 ]; then
+  check "the window starts with its page open to the test" feedback_window_starts
+  check "the feedback form sends with a screenshot" feedback_is_sent_from_the_form
+  check "the collector has the feedback scrubbed, with a PNG of the window" collector_has_scrubbed_feedback_with_a_screenshot
+  if [ -n "$feedback_window" ]; then
+    kill -TERM "$feedback_window" 2>/dev/null
+    wait "$feedback_window"
+    feedback_window=""
+  fi
+  if [ "$failed" -gt 0 ]; then
+    echo "----- output of the feedback window -----"
+    tail -n 40 "$shell_out"
+  fi
+fi
+
 if [ -n "$devstack" ]; then
   kill -TERM "$devstack" 2>/dev/null
   wait "$devstack"

@@ -9,6 +9,7 @@
 #include "features/billing/module.hpp"
 #include "features/clinical/module.hpp"
 #include "features/connect/module.hpp"
+#include "features/diagnostics/module.hpp"
 #include "features/export/module.hpp"
 #include "features/profiles/module.hpp"
 #include "features/service_templates/module.hpp"
@@ -16,6 +17,7 @@
 #include "features/sessions/module.hpp"
 #include "platform/app_identity.hpp"
 #include "platform/error_reporting.hpp"
+#include "platform/tracing.hpp"
 
 namespace caravell {
 
@@ -37,9 +39,11 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
         .address = options_.config.servers.errors,
         .release = std::string(kAppVersion),
         .environment = options_.config.buildMode,
-        .channel = options_.config.channel,
+        .channel = options_.tagReleaseChannel ? options_.config.channel : std::string(),
     });
     logging::setReportingSink(reporting_);
+    tracing::configure(reporting_, {.sampleRate = tracing::sampleRateFor(options_.config.buildMode),
+                                    .makerDomain = options_.config.makerDomain});
   }
 
   // The log's user tag names whoever's database is open.
@@ -57,10 +61,12 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
                      .lifecycle = lifecycle_,
                      .beforeClose = beforeClose_,
                      .seams = seams_,
-                     .host = host_};
+                     .host = host_,
+                     .reporting = reporting_};
 
   // A feature installs after the features whose seams it uses.
   registerAppCommands(ctx, options_.onFirstPageReady);
+  diagnostics::install(ctx);
   auth::install(ctx);
   billing::install(ctx);
   exports::install(ctx);
@@ -85,6 +91,7 @@ Core::~Core() {
   seams_.clear();
   logging::setUserProvider(nullptr);
   database_->closeDatabase();
+  tracing::configure(nullptr, {});
   logging::setReportingSink(nullptr);
   logging::flush();
 }

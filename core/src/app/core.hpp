@@ -38,6 +38,9 @@ struct CoreOptions {
   std::shared_ptr<CallWindow> callWindow;  // nothing where no window can be opened
   bool logToFile = true;
   bool consoleLogToStderr = false;
+  // Reports carry the release channel only from the desktop app; a browser on
+  // this machine (serve) is no installed release.
+  bool tagReleaseChannel = false;
   // Called once, when the page says its first screen is up (start-up measurements, smoke tests).
   std::function<void()> onFirstPageReady;
 };

@@ -145,6 +145,7 @@ struct ReportScope {
   nlohmann::json contexts = nlohmann::json::object();
 };
 thread_local const ReportScope* currentReportScope = nullptr;
+thread_local bool logOnly = false;
 
 }  // namespace
 
@@ -171,6 +172,9 @@ void setReportingSink(std::shared_ptr<ReportingSink> sink) {
 }
 
 void flush() { currentOut()->flush(); }
+
+LogOnlyScope::LogOnlyScope() : previous_(logOnly) { logOnly = true; }
+LogOnlyScope::~LogOnlyScope() { logOnly = previous_; }
 
 }  // namespace logging
 
@@ -219,7 +223,7 @@ void Logger::write(LogLevel level, std::vector<LoggedValue> values) const noexce
     const std::string record = capText("[" + scope_ + "] [" + userTag() + "] " + message, kMaxLogRecordBytes);
     currentOut()->log(toSpd(level), record);
 
-    if (level == LogLevel::Debug) return;
+    if (level == LogLevel::Debug || logOnly) return;
     std::shared_ptr<ReportingSink> sink;
     {
       auto& s = state();

@@ -49,6 +49,19 @@ void configure(const LogOptions& options);
 void setUserProvider(std::function<std::optional<std::string>()> provider);
 void setReportingSink(std::shared_ptr<ReportingSink> sink);
 void flush();
+
+// While one lives, this thread's records go to the log only, not to error reporting:
+// for records about a failure that was reported where it arose, or was expected.
+class LogOnlyScope {
+ public:
+  LogOnlyScope();
+  ~LogOnlyScope();
+  LogOnlyScope(const LogOnlyScope&) = delete;
+  LogOnlyScope& operator=(const LogOnlyScope&) = delete;
+
+ private:
+  bool previous_;
+};
 }  // namespace logging
 
 // One logged value, rendered. An error object also keeps its structure for error events.

@@ -34,6 +34,11 @@ class WindowControl {
   virtual Result<> close() = 0;
   virtual Result<> startDragging() = 0;
   virtual WindowState state() = 0;
+  // The window as a PNG, for the feedback form; only a host with a window can.
+  virtual bool canCapture() { return false; }
+  virtual Result<std::string> capturePng() {
+    return err(FailureKind::Validation, "This window cannot be captured");
+  }
 };
 
 // For programs without a window: every window command is refused, the state says so.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/tracing.hpp"
+
 namespace caravell {
 namespace {
 
@@ -56,6 +58,27 @@ bool isLoopbackHttpUrl(const std::string& url) {
 }
 
 Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
+  if (!request.traced || !tracing::sampleNewTrace()) return sendOnce(request);
+  tracing::Transaction span{.name = request.method + " " + request.url.substr(0, request.url.find_first_of("?#")),
+                            .op = "http.client",
+                            .startMs = tracing::nowMs(),
+                            .traceId = tracing::newTraceId(),
+                            .spanId = tracing::newSpanId()};
+  HttpRequest traced = request;
+  if (auto header = tracing::traceHeaderFor(request.url, span.traceId, span.spanId)) traced.headers["traceparent"] = *header;
+  auto answer = sendOnce(traced);
+  span.endMs = tracing::nowMs();
+  if (answer) {
+    span.data["status_code"] = answer->status;
+    span.status = answer->status < 400 ? "ok" : answer->status < 500 ? "invalid_argument" : "internal_error";
+  } else {
+    span.status = "unavailable";
+  }
+  tracing::record(std::move(span));
+  return answer;
+}
+
+Result<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) const {
   if (!request.url.starts_with("https://") && !isLoopbackHttpUrl(request.url)) {
     return err(makeFailure(FailureKind::Network, "Refused to send over plain http to a remote host", "INSECURE_URL"));
   }

@@ -92,6 +92,10 @@ nlohmann::json CommandTable::invoke(std::string_view name, const nlohmann::json&
   try {
     auto result = handler(args);
     if (result) return okEnvelope(std::move(*result));
+    // The boundary every answer passes: an unexpected failure nobody reported on its
+    // way up is reported here (the shared mark keeps it to once); expected ones never.
+    // The arguments stay out: they may hold client data.
+    reportFailure("commands", result.error(), {{"command", std::string(name)}});
     return errorEnvelope(result.error());
   } catch (const std::exception& e) {
     auto failure = makeFailure(FailureKind::Unexpected, "The command " + std::string(name) + " failed unexpectedly");

@@ -47,7 +47,8 @@ class CommandTable {
 
   // Runs the command and wraps its answer. Unknown names and non-object
   // arguments are refused before any handler runs; an escaping exception
-  // becomes a reported unexpected failure.
+  // becomes a reported unexpected failure, and so does an unexpected failure
+  // the handler answers (once, with the command name and no arguments).
   nlohmann::json invoke(std::string_view name, const nlohmann::json& args) const;
 
  private:

@@ -10,6 +10,7 @@
 // - beforeClose: work before the window goes, bounded (runtime/before_close.hpp).
 // - seams: what features publish for each other, keyed by type (runtime/seam_registry.hpp).
 // - host: the parts the desktop host implements; absent ones are the "no window" forms.
+// - reporting: the error-reporting client, empty when no reporting address is configured.
 //
 // Features reach each other only through `seams` and the lifecycle lists, never
 // by the core or another feature naming their internals.
@@ -20,6 +21,7 @@
 #include "platform/clock.hpp"
 #include "platform/config.hpp"
 #include "platform/desktop.hpp"
+#include "platform/error_reporting.hpp"
 #include "platform/paths.hpp"
 #include "platform/time_zone.hpp"
 #include "runtime/before_close.hpp"
@@ -51,6 +53,7 @@ struct FeatureContext {
   BeforeCloseTasks& beforeClose;
   SeamRegistry& seams;
   const HostServices& host;
+  std::shared_ptr<ErrorReportingClient> reporting = nullptr;
 };
 
 }  // namespace caravell

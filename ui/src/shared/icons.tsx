@@ -171,3 +171,10 @@ export function Spinner({ className }: IconProps) {
     </svg>
   );
 }
+
+export const FeedbackIcon = (p: IconProps) => (
+  <Icon {...p}>
+    <path d="M4 5.5A1.5 1.5 0 0 1 5.5 4h13A1.5 1.5 0 0 1 20 5.5v9a1.5 1.5 0 0 1-1.5 1.5H10l-4.5 4v-4h0A1.5 1.5 0 0 1 4 14.5z" />
+    <path d="M8.5 8.5h7M8.5 11.5h4.5" />
+  </Icon>
+);

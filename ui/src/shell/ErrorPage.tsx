@@ -3,12 +3,10 @@ import { Link, useLocation, useNavigate, useRouteError } from 'react-router';
 import i18n from 'i18next';
 import en from '../i18n/en.json';
 import { currentLanguage } from '../i18n';
-import { createLogger } from '../core/logging/logger';
+import { reportRenderError } from '../core/logging/renderErrors';
 import { markFirstScreenShown } from '../core/app/appInfoStore';
 import { PlainTitleBar } from './TitleBars';
 import './ErrorPage.css';
-
-const log = createLogger('render');
 
 type ErrorText = keyof typeof en.shell & `error_${string}`;
 
@@ -41,7 +39,7 @@ export function ErrorPage() {
   const navigate = useNavigate();
 
   useEffect(() => {
-    log.error('rendering failed:', error);
+    reportRenderError('rendering failed:', error);
     markFirstScreenShown();
   }, [error]);
 

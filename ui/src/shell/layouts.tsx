@@ -10,6 +10,7 @@ import { NavigationSidebar } from './NavigationSidebar';
 import { useOnboardingTakeover } from './onboardingTakeover';
 import { startSignedInWork } from './signedInWork';
 import { AppTitleBar, PlainTitleBar } from './TitleBars';
+import { FeedbackButton } from '../features/feedback/FeedbackButton';
 import { Toaster } from '../shared/toasts/Toaster';
 import './layouts.css';
 
@@ -63,7 +64,7 @@ export function AppLayout() {
     <div className="app-layout">
       <NavigationSidebar />
       <div className="app-column">
-        {!isMobileShell() && <AppTitleBar />}
+        {!isMobileShell() && <AppTitleBar actions={<FeedbackButton />} />}
         <main id={MAIN_CONTENT_ID} className="app-main" tabIndex={-1}>
           <Outlet />
         </main>

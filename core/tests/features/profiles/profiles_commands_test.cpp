@@ -4,6 +4,7 @@
 #include "runtime/session_context.hpp"
 #include "features/profiles/commands.hpp"
 #include "profiles_fixture.hpp"
+#include "support/recording_sink.hpp"
 
 namespace caravell::profiles {
 namespace {
@@ -94,6 +95,22 @@ TEST_F(ProfilesCommands, CodeNameHelpers) {
   value("profiles.createProfile", {{"firstName", "Anna"}, {"lastName", "Berger"}});
   EXPECT_EQ(value("profiles.isCodeNameAllowed", {{"codeName", "ANBE"}}), false);
   EXPECT_EQ(value("profiles.hasProfileWithName", {{"firstName", "anna"}, {"lastName", "berger "}}), true);
+}
+
+// A broken database is a fault of ours: its failure reaches error reporting
+// exactly once on its way to the page; a refused input never does.
+TEST_F(ProfilesCommands, AnUnexpectedDatabaseFailureIsReportedOnceAnExpectedOneNever) {
+  caravell::testing::AttachedSink attached;
+  EXPECT_EQ(call("profiles.createProfile", {{"firstName", ""}, {"lastName", ""}})["error"]["code"], "NAME_REQUIRED");
+  EXPECT_EQ(call("profiles.getProfileByUuid", {{"id", 5}})["error"]["code"], "INVALID_ARGUMENTS");
+  EXPECT_TRUE(attached.sink->events.empty());
+
+  ASSERT_TRUE(db().execute("ALTER TABLE profiles RENAME TO profiles_moved_away"));
+  const auto broken = call("profiles.getAllProfiles", {{"filter", nlohmann::json::object()}});
+  ASSERT_EQ(broken["ok"], false);
+  EXPECT_EQ(broken["error"]["kind"], "DatabaseFailure");
+  ASSERT_EQ(attached.sink->events.size(), 1u);
+  EXPECT_EQ(attached.sink->events[0]["tags"]["failureType"], "DatabaseFailure");
 }
 
 }  // namespace

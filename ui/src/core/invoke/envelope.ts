@@ -25,5 +25,6 @@ export function unwrap<T>(answer: unknown): T {
       expected: expected === true,
     },
     details,
+    true,
   );
 }

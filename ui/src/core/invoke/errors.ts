@@ -12,14 +12,20 @@ export class CommandError extends Error implements WireError {
   readonly expected: boolean;
   /** Further fields some failures carry (fieldErrors, takenName, sessionIds …). */
   readonly details: Record<string, unknown>;
+  /**
+   * The core answered it: the core has already reported it if it was unexpected, so the
+   * page's log records about it go to the log file only. False for failures of the transport.
+   */
+  readonly answeredByCore: boolean;
 
-  constructor(error: WireError, details: Record<string, unknown> = {}) {
+  constructor(error: WireError, details: Record<string, unknown> = {}, answeredByCore = false) {
     super(error.message);
     this.name = 'CommandError';
     this.kind = error.kind;
     this.code = error.code;
     this.expected = error.expected;
     this.details = details;
+    this.answeredByCore = answeredByCore;
   }
 }
 

@@ -13,8 +13,8 @@ export type LogSink = (level: LogLevel, text: string, values: unknown[]) => void
 const MAX_CAUSES = 5;
 
 /**
- * The core has no log command yet. Once it has one, main.tsx installs a sink that hands
- * info and above to it, so the records land in the host's log file; until then only the
+ * main.tsx installs the page-log shipper here: it hands info and above to the core, which
+ * writes them into the log file and turns errors into reports. Without it (tests) only the
  * console sees them.
  */
 let coreLogSink: LogSink | null = null;

@@ -37,5 +37,8 @@ export function ProfileDetailPage() {
 /** The right side with nobody chosen. A client still chosen elsewhere opens directly. */
 export function ProfilesIndexPage() {
   const { t } = useTranslation();
-  return <div className="profile-detail-message">{t('profiles.select_profile')}</div>;
+  const none = useProfileListStore(
+    (s) => s.loaded && s.profiles.length === 0 && (s.filter.searchTerm === null || s.filter.searchTerm === ''),
+  );
+  return <div className="profile-detail-message">{none ? t('profiles.no_profiles') : t('profiles.select_profile')}</div>;
 }

@@ -67,6 +67,17 @@ afterEach(() => {
   useProfileDetailStore.setState({ profileId: null, profile: null, status: 'idle' });
 });
 
+describe('profiles index', () => {
+  it.each([
+    { what: 'without any client', start: [] as Profile[], text: 'Noch keine Profile' },
+    { what: 'with clients', start: [anna], text: 'Wählen Sie ein Profil aus' },
+  ])('$what says "$text"', async ({ start, text }) => {
+    applyAuth(signedIn());
+    renderRoutes('/profiles', profileHandlers(start));
+    expect(await screen.findByText(text, { selector: '.profile-detail-message' })).toBeTruthy();
+  });
+});
+
 describe('profile list', () => {
   it('shows names with code names, markers for inactive and sample clients; privacy mode shows code names only', async () => {
     applyAuth(signedIn());
