@@ -78,6 +78,7 @@ describe('personal data form', () => {
   });
 
   it('shows the code name the core stored when the typed one was taken, and says why', async () => {
+    const codeNameNotice = () => document.getElementById('profile-codeName-note');
     const c = core(testProfile());
     render(<PersonalDataForm profile={testProfile()} />);
     type('Kürzel', 'JüMü');
@@ -85,18 +86,19 @@ describe('personal data form', () => {
     expect(updates(c)).toEqual([{ id: 'p-anna', codeName: 'JüMü' }]);
     expect(field('Kürzel').value).toBe('JüMü2');
     expect(useProfileDetailStore.getState().profile?.codeName).toBe('JüMü2');
-    expect(screen.getByRole('status').textContent).toBe('Das Kürzel „JüMü“ ist bereits vergeben; gespeichert wurde „JüMü2“.');
-    expect(field('Kürzel').getAttribute('aria-describedby')).toBe(screen.getByRole('status').id);
+    expect(codeNameNotice()?.textContent).toBe('Das Kürzel „JüMü“ ist bereits vergeben; gespeichert wurde „JüMü2“.');
+    expect(codeNameNotice()?.getAttribute('role')).toBe('status');
+    expect(field('Kürzel').getAttribute('aria-describedby')).toBe(codeNameNotice()?.id);
 
     // Another field's save leaves the notice; typing a new code name takes it away.
     type('Ort', 'Wien');
     await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
-    expect(screen.getByRole('status')).toBeTruthy();
+    expect(codeNameNotice()).not.toBeNull();
     type('Kürzel', 'JüMü7');
-    expect(screen.queryByRole('status')).toBeNull();
+    expect(codeNameNotice()).toBeNull();
     await act(() => vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS));
     expect(field('Kürzel').value).toBe('JüMü7');
-    expect(screen.queryByRole('status')).toBeNull();
+    expect(codeNameNotice()).toBeNull();
   });
 
   it('keeps what is typed meanwhile when an older save answers', async () => {

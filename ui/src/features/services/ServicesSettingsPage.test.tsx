@@ -184,9 +184,9 @@ describe('services settings page', { timeout: 20_000 }, () => {
 
   it('asks before deleting a service that templates use, with its name and their count; the focus goes to the add button', async () => {
     const { core } = renderPage();
-    const mains = await screen.findByRole('list', { name: 'Main Services' });
+    const mains = await screen.findByRole('list', { name: 'Main services' });
     await within(mains).findByText('Einzeltherapie');
-    await within(await screen.findByRole('list', { name: 'Service Templates' })).findByText('Standardsitzung');
+    await within(await screen.findByRole('list', { name: 'Service templates' })).findByText('Standardsitzung');
     const user = userEvent.setup({ delay: null });
 
     await user.click(within(row(mains, 'Einzeltherapie')).getByRole('button', { name: 'Delete: Einzeltherapie' }));
@@ -207,7 +207,7 @@ describe('services settings page', { timeout: 20_000 }, () => {
 
   it('Cancel in the template dialog takes back the services picked in it', async () => {
     const { core, data } = renderPage();
-    const templates = await screen.findByRole('list', { name: 'Service Templates' });
+    const templates = await screen.findByRole('list', { name: 'Service templates' });
     await within(templates).findByText('Erstsitzung');
     await screen.findByText('Fahrtkostenpauschale');
     const user = userEvent.setup({ delay: null });
@@ -225,7 +225,7 @@ describe('services settings page', { timeout: 20_000 }, () => {
 
   it.each(['1,5', '0', 'zwei'])('a default quantity of %s is marked at the field and not saved', async (typed) => {
     const { core } = renderPage();
-    const templates = await screen.findByRole('list', { name: 'Service Templates' });
+    const templates = await screen.findByRole('list', { name: 'Service templates' });
     await within(templates).findByText('Erstsitzung');
     const user = userEvent.setup({ delay: null });
     await user.click(within(row(templates, 'Erstsitzung')).getByRole('button', { name: 'Edit: Erstsitzung' }));
