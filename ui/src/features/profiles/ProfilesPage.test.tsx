@@ -69,8 +69,8 @@ afterEach(() => {
 
 describe('profiles index', () => {
   it.each([
-    { what: 'without any client', start: [] as Profile[], text: 'Noch keine Profile' },
-    { what: 'with clients', start: [anna], text: 'Wählen Sie ein Profil aus' },
+    { what: 'without any client', start: [] as Profile[], text: 'Noch keine Klient:innen angelegt.' },
+    { what: 'with clients', start: [anna], text: 'Wählen Sie eine Klient:in aus.' },
   ])('$what says "$text"', async ({ start, text }) => {
     applyAuth(signedIn());
     renderRoutes('/profiles', profileHandlers(start));
