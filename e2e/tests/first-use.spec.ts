@@ -112,12 +112,12 @@ async function horizontalOverflow(page: Page): Promise<string[]> {
 }
 
 async function createClient(page: Page, first: string, last: string): Promise<void> {
-  await page.getByRole('link', { name: 'Profile' }).click();
-  await page.getByRole('button', { name: '+ Profil hinzufügen' }).click();
-  const dialog = page.getByRole('dialog', { name: 'Profil anlegen' });
+  await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Klient:innen' }).click();
+  await page.getByRole('button', { name: '+ Klient:in anlegen' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Klient:in anlegen' });
   await dialog.getByLabel('Vorname').fill(first);
   await dialog.getByLabel('Nachname').fill(last);
-  await dialog.getByRole('button', { name: 'Profil hinzufügen' }).click();
+  await dialog.getByRole('button', { name: 'Klient:in anlegen' }).click();
   await expect(page.getByRole('heading', { name: `${first} ${last}` })).toBeVisible();
 }
 
@@ -152,10 +152,10 @@ test.describe('first use: legible, not clipped, fits a narrow window', () => {
     await createClient(page, 'Östen', 'Ühlçą');
     // Inactive, so the badge is in the list and the header too.
     await page.getByRole('button', { name: 'Aktionen' }).click();
-    await page.getByRole('menuitem', { name: 'Profil auf inaktiv setzen' }).click();
+    await page.getByRole('menuitem', { name: 'Profil deaktivieren' }).click();
     await expect(page.locator('.profile-header').getByText('Inaktiv', { exact: true })).toBeVisible();
     await page.getByRole('tab', { name: 'Allgemein' }).click();
-    await expect(page.getByRole('listbox', { name: 'Profile' }).getByRole('option', { name: /Östen Ühlçą/ })).toBeVisible();
+    await expect(page.getByRole('listbox', { name: 'Klient:innen' }).getByRole('option', { name: /Östen Ühlçą/ })).toBeVisible();
 
     expect(await clippedDiacritics(page)).toEqual([]);
     expect(await contrastFailures(page, TEXT, OUTLINES)).toEqual([]);
@@ -166,8 +166,8 @@ test.describe('first use: legible, not clipped, fits a narrow window', () => {
     expect(await clippedDiacritics(page)).toEqual([]);
     expect(await contrastFailures(page, TEXT, OUTLINES)).toEqual([]);
 
-    await page.getByRole('link', { name: 'Profile' }).click();
-    await page.getByRole('listbox', { name: 'Profile' }).getByRole('option', { name: /Östen Ühlçą/ }).click();
+    await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Klient:innen' }).click();
+    await page.getByRole('listbox', { name: 'Klient:innen' }).getByRole('option', { name: /Östen Ühlçą/ }).click();
     await deleteOpenClient(page, 'Östen Ühlçą');
   });
 
@@ -202,7 +202,7 @@ test.describe('first use: legible, not clipped, fits a narrow window', () => {
 
     await page.setViewportSize({ width: 1200, height: 800 });
     await page.screenshot({ path: info.outputPath('services-1200x800.png') });
-    await page.getByRole('link', { name: 'Profile' }).click();
+    await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Klient:innen' }).click();
     await expect(page.getByRole('heading', { name: 'Bartholomäus Schönauer-Zwischenbrücken' })).toBeVisible();
     await page.screenshot({ path: info.outputPath('profiles-1200x800.png') });
     await deleteOpenClient(page, 'Bartholomäus Schönauer-Zwischenbrücken');

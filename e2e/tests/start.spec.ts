@@ -29,7 +29,7 @@ test.describe('start screen', () => {
 
     await expect(page).toHaveURL(/\/profiles\/[0-9a-f-]{36}\?tab=general$/);
     await expect(page.getByRole('heading', { name: 'Jürgen Mürz' })).toBeVisible();
-    await expect(page.getByLabel('Geburtsdatum', { exact: true })).toHaveValue('1975-03-14');
+    await expect(page.getByLabel('Geburtsdatum', { exact: true })).toHaveValue('14.03.1975');
     const clientUrl = page.url();
     // Going back does not open the dialog again: the list shows the chosen client.
     await page.goBack();
@@ -45,7 +45,7 @@ test.describe('start screen', () => {
     await page.getByRole('listbox', { name: 'Klient:innen' }).getByRole('option', { name: /Jürgen Mürz/ }).click();
     await page.getByRole('button', { name: 'Aktionen' }).click();
     await page.getByRole('menuitem', { name: 'Profil löschen' }).click();
-    await page.getByRole('alertdialog', { name: 'Profil löschen' }).getByRole('button', { name: 'Löschen' }).click();
+    await page.getByRole('alertdialog', { name: '„Jürgen Mürz“ löschen?' }).getByRole('button', { name: 'Löschen' }).click();
     await expect(page.getByText('Das Profil wurde gelöscht.')).toBeVisible();
   });
 
