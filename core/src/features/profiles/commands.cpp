@@ -121,11 +121,12 @@ void registerProfilesCommands(CommandTable& table, ProfilesCommandDeps deps) {
 
   table.addForUser("profiles.updateSettings", [useCases](const SessionUser& user, ArgReader& args) -> Result<json> {
     const auto id = args.text("id", kProfileIdRule);
-    ProfileSetting settings{.invoiceTemplate = args.optionalText("invoiceTemplate", kSettingRule),
-                            .customInvoicePassword = args.optionalText("customInvoicePassword", kSettingRule),
-                            .serviceSelectedTemplate = args.optionalText("serviceSelectedTemplate", kSettingRule)};
+    // Only the fields sent are written; the answer never repeats the password.
+    ProfileSettingPatch patch{.invoiceTemplate = args.nullableText("invoiceTemplate", kSettingRule),
+                              .customInvoicePassword = args.nullableText("customInvoicePassword", kSettingRule),
+                              .serviceSelectedTemplate = args.nullableText("serviceSelectedTemplate", kSettingRule)};
     if (auto done = args.finish(); !done) return err(done.error());
-    if (auto updated = useCases->updateSettings(user.id, *id, settings); !updated) return err(updated.error());
+    if (auto updated = useCases->updateSettings(user.id, *id, patch); !updated) return err(updated.error());
     return json(nullptr);
   });
 

@@ -1,6 +1,7 @@
 #include "features/profiles/module.hpp"
 
 #include "features/profiles/commands.hpp"
+#include "features/profiles/coverage_commands.hpp"
 
 namespace caravell::profiles {
 
@@ -10,6 +11,7 @@ void install(FeatureContext& ctx) {
   auto seams = std::make_shared<ProfileSeams>();
   ctx.seams.provide<ProfileSeams>(seams);
   registerProfilesCommands(ctx.commands, ProfilesCommandDeps{.database = ctx.database, .clock = ctx.clock, .seams = seams});
+  registerCoverageCommands(ctx.commands, ctx.database, ctx.clock);
 }
 
 }  // namespace caravell::profiles

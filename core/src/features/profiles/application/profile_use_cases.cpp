@@ -248,22 +248,27 @@ Result<std::optional<ProfileSetting>> ProfileUseCases::getSettings(const std::st
 }
 
 Result<void> ProfileUseCases::updateSettings(const std::string& userId, const std::string& id,
-                                             const ProfileSetting& settings) {
-  auto blankToNull = [](const std::optional<std::string>& value) {
-    return value && !trimText(*value).empty() ? db::Value(*value) : db::Value();
+                                             const ProfileSettingPatch& patch) {
+  std::vector<std::pair<std::string, db::Value>> columns;
+  auto add = [&](const char* column, const std::optional<std::optional<std::string>>& field) {
+    if (!field) return;
+    const bool blank = !*field || trimText(**field).empty();
+    columns.emplace_back(column, blank ? db::Value() : db::Value(**field));
   };
-  auto updated = repository_.update(userId, id,
-                                    {{"invoice_template", blankToNull(settings.invoiceTemplate)},
-                                     {"custom_invoice_password", blankToNull(settings.customInvoicePassword)},
-                                     {"service_selected_template", blankToNull(settings.serviceSelectedTemplate)}},
-                                    nowSeconds());
+  add("invoice_template", patch.invoiceTemplate);
+  add("custom_invoice_password", patch.customInvoicePassword);
+  add("service_selected_template", patch.serviceSelectedTemplate);
+  // With nothing to write the row is still looked for, so a wrong id is never "saved".
+  auto updated = repository_.update(userId, id, columns, nowSeconds());
   if (!updated) return err(withOperation(updated.error(), "Failed to update settings"));
+  if (!*updated) return err(withOperation(notFound(), "Failed to update settings"));
   return {};
 }
 
 Result<void> ProfileUseCases::deleteInvoiceRecipient(const std::string& userId, const std::string& id) {
   auto updated = repository_.update(userId, id, {{"invoice_recipient_data", db::Value()}}, nowSeconds());
   if (!updated) return err(updated.error());
+  if (!*updated) return err(notFound());
   return {};
 }
 

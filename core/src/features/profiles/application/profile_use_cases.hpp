@@ -27,6 +27,14 @@ struct CreateProfileInput {
   bool isExample = false;
 };
 
+// The invoice settings a write carries: absent fields stay as stored, a null or blank
+// one is cleared.
+struct ProfileSettingPatch {
+  std::optional<std::optional<std::string>> invoiceTemplate;
+  std::optional<std::optional<std::string>> customInvoicePassword;
+  std::optional<std::optional<std::string>> serviceSelectedTemplate;
+};
+
 struct UpdatedProfile {
   Profile profile;
   // The code name this change wrote got a number because the one asked for was taken:
@@ -65,7 +73,9 @@ class ProfileUseCases {
   Result<bool> hasProfileWithName(const std::string& userId, const std::string& firstName, const std::string& lastName);
 
   Result<std::optional<ProfileSetting>> getSettings(const std::string& userId, const std::string& id);
-  Result<void> updateSettings(const std::string& userId, const std::string& id, const ProfileSetting& settings);
+  // Writes only the fields the patch carries, so a preset change and a pending password
+  // write never undo each other. A profile that is not there is "not found".
+  Result<void> updateSettings(const std::string& userId, const std::string& id, const ProfileSettingPatch& patch);
   Result<void> deleteInvoiceRecipient(const std::string& userId, const std::string& id);
 
   // Empty until the clinical records say otherwise.
