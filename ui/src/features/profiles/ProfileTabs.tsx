@@ -4,6 +4,7 @@ import { focusContentZone } from '../../shared/focus/focusZones';
 import { ROUTE_TABS, useTabParam, type TabOf } from '../../core/navigation/routeTabs';
 import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
 import { useHorizontalOverflow } from '../../shared/layout/useHorizontalOverflow';
+import { CoverageSection } from './coverage/CoverageSection';
 import { PersonalDataForm } from './PersonalDataForm';
 import type { Profile } from './profileCommands';
 import './ProfileTabs.css';
@@ -38,7 +39,7 @@ function GeneralTab({ profile }: { profile: Profile }) {
       <PersonalDataForm key={profile.id} profile={profile} />
       <NotAvailableYet title={t('profiles.invoice_recipient')} />
       <NotAvailableYet title={t('profiles.invoice_template')} />
-      <NotAvailableYet title={t('profiles.coverageProviders')} />
+      <CoverageSection profileId={profile.id} />
     </div>
   );
 }
