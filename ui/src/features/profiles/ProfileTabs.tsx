@@ -9,6 +9,8 @@ import { OverviewTab } from '../clinical/OverviewTab';
 import { TherapeuticToolsTab } from '../clinical/TherapeuticToolsTab';
 import { CoverageSection } from './coverage/CoverageSection';
 import { PersonalDataForm } from './PersonalDataForm';
+import { InvoiceRecipientSection } from './recipient/InvoiceRecipientSection';
+import { InvoiceSettingsSection } from './recipient/InvoiceSettingsSection';
 import type { Profile } from './profileCommands';
 import './ProfileTabs.css';
 
@@ -40,8 +42,8 @@ function GeneralTab({ profile }: { profile: Profile }) {
     <div className="profile-general">
       {/* A fresh form per client: the previous one saves what was pending as it goes. */}
       <PersonalDataForm key={profile.id} profile={profile} />
-      <NotAvailableYet title="profiles.invoice_recipient" />
-      <NotAvailableYet title="profiles.invoice_template" />
+      <InvoiceRecipientSection key={`recipient-${profile.id}`} profile={profile} />
+      <InvoiceSettingsSection key={`settings-${profile.id}`} profileId={profile.id} />
       <CoverageSection profileId={profile.id} />
     </div>
   );
