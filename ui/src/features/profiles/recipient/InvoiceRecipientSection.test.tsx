@@ -45,5 +45,22 @@ describe('invoice recipient section', () => {
     expect(recipientWrites(c)).toEqual([{ isActive: true }, { firstName: 'Marie', addressLine3: null }]);
     // The last name, never touched, is neither sent nor lost.
     expect(stored.invoiceRecipient).toMatchObject({ isActive: true, firstName: 'Marie', lastName: 'Huber', addressLine3: null });
+
+    // An optional and a custom field from the menu: only they are written, the name stays.
+    fireEvent.click(screen.getByRole('button', { name: '+ Feld hinzufügen' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Firma' }));
+    expect(document.activeElement).toBe(screen.getByLabelText('Firma'));
+    fireEvent.change(screen.getByLabelText('Firma'), { target: { value: 'Huber KG' } });
+    fireEvent.click(screen.getByRole('button', { name: '+ Feld hinzufügen' }));
+    fireEvent.click(screen.getByRole('button', { name: '+ Eigenes Feld anlegen' }));
+    fireEvent.change(screen.getByLabelText('Eigenes Feld anlegen'), { target: { value: 'Beziehung' } });
+    fireEvent.keyDown(screen.getByLabelText('Eigenes Feld anlegen'), { key: 'Enter' });
+    fireEvent.change(screen.getByLabelText('Beziehung'), { target: { value: 'Mutter' } });
+    await vi.advanceTimersByTimeAsync(RECIPIENT_SAVE_DELAY_MS);
+    const last = recipientWrites(c).at(-1) as Record<string, unknown>;
+    expect(Object.keys(last).sort()).toEqual(['company', 'customFields']);
+    expect(last.company).toBe('Huber KG');
+    expect(JSON.parse(last.customFields as string)).toEqual([{ key: expect.stringMatching(/^custom_\d+$/), label: 'Beziehung', value: 'Mutter' }]);
+    expect(stored.invoiceRecipient).toMatchObject({ firstName: 'Marie', lastName: 'Huber', company: 'Huber KG' });
   });
 });

@@ -1,16 +1,36 @@
-import { useId, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useAutosave, useAutosaveStatus } from '../../../core/autosave/useAutosave';
 import { ConfirmDialog } from '../../../shared/dialog/ConfirmDialog';
 import { DateInput } from '../../../shared/forms/DateInput';
 import { SaveStateNotice } from '../../../shared/forms/SaveStateNotice';
 import { snackbar } from '../../../shared/toasts/snackbar';
-import type { Profile } from '../profileCommands';
+import { FieldMenu } from '../FieldMenu';
+import type { CustomFieldEntry, Profile } from '../profileCommands';
 import { useProfileDetailStore } from '../profileDetailStore';
 import './recipient.css';
-import { deleteInvoiceRecipient, RECIPIENT_TEXT_FIELDS, updateInvoiceRecipient, type RecipientChange, type RecipientTextField } from './recipientCommands';
+import {
+  deleteInvoiceRecipient,
+  RECIPIENT_OPTIONAL_FIELDS,
+  RECIPIENT_TEXT_FIELDS,
+  updateInvoiceRecipient,
+  type RecipientChange,
+  type RecipientOptionalField,
+  type RecipientTextField,
+} from './recipientCommands';
 
 export const RECIPIENT_SAVE_DELAY_MS = 700;
+
+const OPTIONAL_LABELS: Record<RecipientOptionalField, string> = {
+  middleName: 'profiles.middle_name',
+  insuranceNumber: 'profiles.insurance_number',
+  company: 'profiles.company',
+  positionInCompany: 'profiles.position_in_company',
+  title: 'profiles.title',
+  postNominalTitle: 'profiles.post_nominal_title',
+  healthInsurance: 'profiles.health_insurance',
+  generalPractitioner: 'profiles.general_practitioner',
+};
 
 const LABELS: Record<RecipientTextField | 'birthDate', string> = {
   firstName: 'profiles.first_name',
@@ -23,14 +43,28 @@ const LABELS: Record<RecipientTextField | 'birthDate', string> = {
   birthDate: 'profiles.birth_date',
 };
 
-type Values = Record<RecipientTextField, string> & { birthDate: string };
+type Field = RecipientTextField | RecipientOptionalField;
+type Values = Record<Field, string> & { birthDate: string };
 
 const text = (stored: Record<string, unknown> | null, key: string) => (typeof stored?.[key] === 'string' ? (stored[key] as string) : '');
 
 function valuesOf(stored: Record<string, unknown> | null): Values {
-  const values = Object.fromEntries(RECIPIENT_TEXT_FIELDS.map((f) => [f, text(stored, f)])) as Record<RecipientTextField, string>;
+  const values = Object.fromEntries([...RECIPIENT_TEXT_FIELDS, ...RECIPIENT_OPTIONAL_FIELDS].map((f) => [f, text(stored, f)])) as Record<Field, string>;
   // Stored as ISO-8601 text of 00:00 UTC.
   return { ...values, birthDate: text(stored, 'birthDate').slice(0, 10) };
+}
+
+/** The stored custom fields; what is not a list of entries reads as none. */
+function customFieldsOf(stored: Record<string, unknown> | null): CustomFieldEntry[] {
+  try {
+    const parsed: unknown = JSON.parse(text(stored, 'customFields') || '[]');
+    if (!Array.isArray(parsed)) return [];
+    return parsed.filter(
+      (e): e is CustomFieldEntry => typeof e === 'object' && e !== null && typeof e.key === 'string' && typeof e.label === 'string' && typeof e.value === 'string',
+    );
+  } catch {
+    return [];
+  }
 }
 
 const daySeconds = (iso: string) => Date.UTC(Number(iso.slice(0, 4)), Number(iso.slice(5, 7)) - 1, Number(iso.slice(8, 10))) / 1000;
@@ -48,7 +82,19 @@ export function InvoiceRecipientSection({ profile }: { profile: Profile }) {
   const [values, setValues] = useState<Values>(() => valuesOf(stored));
   const [active, setActive] = useState(stored?.isActive === true);
   const [exists, setExists] = useState(stored !== null);
+  // Optional fields show when they hold a value or were just added from the menu.
+  const [shownOptional, setShownOptional] = useState<RecipientOptionalField[]>(() =>
+    RECIPIENT_OPTIONAL_FIELDS.filter((f) => text(stored, f).trim() !== ''),
+  );
+  const [custom, setCustom] = useState<CustomFieldEntry[]>(() => customFieldsOf(stored));
+  const [focusField, setFocusField] = useState<string | null>(null);
+  const fieldMenuButton = useRef<HTMLButtonElement>(null);
   const [confirming, setConfirming] = useState(false);
+  useEffect(() => {
+    if (focusField === null) return;
+    document.getElementById(focusField)?.focus();
+    setFocusField(null);
+  }, [focusField]);
   const [busy, setBusy] = useState(false);
 
   const autosave = useAutosave<RecipientChange, Profile>(profile.id, {
@@ -61,7 +107,18 @@ export function InvoiceRecipientSection({ profile }: { profile: Profile }) {
   });
   const status = useAutosaveStatus(autosave);
 
-  function change(field: RecipientTextField | 'birthDate', value: string) {
+  function changeCustom(next: CustomFieldEntry[]) {
+    setCustom(next);
+    autosave.change({ customFields: JSON.stringify(next) });
+  }
+
+  function removeOptional(field: RecipientOptionalField) {
+    setShownOptional((s) => s.filter((f) => f !== field));
+    change(field, '');
+    fieldMenuButton.current?.focus();
+  }
+
+  function change(field: Field | 'birthDate', value: string) {
     setValues((v) => ({ ...v, [field]: value }));
     if (field === 'birthDate') autosave.change({ birthDate: value === '' ? null : daySeconds(value) });
     else autosave.change({ [field]: value.trim() === '' ? null : value });
@@ -81,6 +138,8 @@ export function InvoiceRecipientSection({ profile }: { profile: Profile }) {
       autosave.discard();
       await deleteInvoiceRecipient(profile.id);
       setValues(valuesOf(null));
+      setShownOptional([]);
+      setCustom([]);
       setActive(false);
       setExists(false);
       setConfirming(false);
@@ -142,7 +201,75 @@ export function InvoiceRecipientSection({ profile }: { profile: Profile }) {
               </label>
               <DateInput id={`${ids}-birthDate`} className="pf-input" value={values.birthDate} disabled={!active} onChange={(d) => change('birthDate', d)} />
             </div>
+            {RECIPIENT_OPTIONAL_FIELDS.filter((f) => shownOptional.includes(f)).map((field) => (
+              <div key={field} className="pf-field pf-removable">
+                <label className="pf-label" htmlFor={`${ids}-${field}`}>
+                  {t(OPTIONAL_LABELS[field] as 'profiles.company')}
+                </label>
+                <button
+                  type="button"
+                  className="pf-remove"
+                  disabled={!active}
+                  aria-label={t('profiles.remove_field', { label: t(OPTIONAL_LABELS[field] as 'profiles.company') })}
+                  onClick={() => removeOptional(field)}
+                >
+                  ×
+                </button>
+                <input
+                  id={`${ids}-${field}`}
+                  className="pf-input"
+                  value={values[field]}
+                  disabled={!active}
+                  maxLength={500}
+                  onChange={(e) => change(field, e.target.value)}
+                />
+              </div>
+            ))}
+            {custom.map((entry) => (
+              <div key={entry.key} className="pf-field pf-removable">
+                <label className="pf-label" htmlFor={`${ids}-${entry.key}`}>
+                  {entry.label}
+                </label>
+                <button
+                  type="button"
+                  className="pf-remove"
+                  disabled={!active}
+                  aria-label={t('profiles.remove_field', { label: entry.label })}
+                  onClick={() => {
+                    changeCustom(custom.filter((c) => c.key !== entry.key));
+                    fieldMenuButton.current?.focus();
+                  }}
+                >
+                  ×
+                </button>
+                <input
+                  id={`${ids}-${entry.key}`}
+                  className="pf-input"
+                  value={entry.value}
+                  disabled={!active}
+                  maxLength={500}
+                  onChange={(e) => changeCustom(custom.map((c) => (c.key === entry.key ? { ...c, value: e.target.value } : c)))}
+                />
+              </div>
+            ))}
           </div>
+          {active && (
+            <FieldMenu<RecipientOptionalField>
+              shown={shownOptional}
+              buttonRef={fieldMenuButton}
+              fields={RECIPIENT_OPTIONAL_FIELDS}
+              labels={OPTIONAL_LABELS}
+              onAddPredefined={(field) => {
+                setShownOptional((s) => [...s, field]);
+                setFocusField(`${ids}-${field}`);
+              }}
+              onAddCustom={(label) => {
+                const key = `custom_${Date.now()}`;
+                changeCustom([...custom, { key, label, value: '' }]);
+                setFocusField(`${ids}-${key}`);
+              }}
+            />
+          )}
           {exists && (
             <button type="button" className="link-button clin-delete" onClick={() => setConfirming(true)}>
               {t('profiles.remove_invoice_recipient')}

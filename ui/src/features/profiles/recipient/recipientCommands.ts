@@ -5,8 +5,23 @@ import type { UpdatedProfile } from '../profileCommands';
 export const RECIPIENT_TEXT_FIELDS = ['firstName', 'lastName', 'addressLine1', 'addressLine2', 'addressLine3', 'phoneNumber', 'email'] as const;
 export type RecipientTextField = (typeof RECIPIENT_TEXT_FIELDS)[number];
 
+/** Shown on demand from the field menu, in menu order. */
+export const RECIPIENT_OPTIONAL_FIELDS = [
+  'middleName',
+  'insuranceNumber',
+  'company',
+  'positionInCompany',
+  'title',
+  'postNominalTitle',
+  'healthInsurance',
+  'generalPractitioner',
+] as const;
+export type RecipientOptionalField = (typeof RECIPIENT_OPTIONAL_FIELDS)[number];
+
 /** Only the fields carried are written; a carried null clears one. */
-export type RecipientChange = Partial<Record<RecipientTextField, string | null>> & {
+export type RecipientChange = Partial<Record<RecipientTextField | RecipientOptionalField, string | null>> & {
+  /** JSON text of the recipient's own custom fields [{key, label, value}]. */
+  customFields?: string | null;
   isActive?: boolean;
   /** Whole seconds of 00:00 UTC of the day, or null for none. */
   birthDate?: number | null;
