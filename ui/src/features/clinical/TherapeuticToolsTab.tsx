@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
+import { lazy, Suspense, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useFormatters } from '../../core/session/formatting';
 import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
@@ -7,9 +7,11 @@ import { STORED_DAY, storedDayDate, storedDayIso, todayLocalIso } from '../../sh
 import { DateInput } from '../../shared/forms/DateInput';
 import { snackbar } from '../../shared/toasts/snackbar';
 import type { Goal, ProfileMetric, TherapeuticEvent } from './clinicalCommands';
-import { MetricChart } from './MetricChart';
 import { MAX_METRICS_PER_PROFILE, useTherapyStore } from './therapyStore';
 import './clinical.css';
+
+// The chart library is large: it loads when the chart is first shown, not at start-up.
+const MetricChart = lazy(() => import('./MetricChart').then((m) => ({ default: m.MetricChart })));
 
 interface RecordDraft {
   title: string;
@@ -428,7 +430,9 @@ function MetricsSection({ onDelete }: { onDelete(target: Deleting): void }) {
           ),
         )}
       </ul>
-      <MetricChart history={history} />
+      <Suspense fallback={<p className="clin-empty">{t('profiles.loading')}</p>}>
+        <MetricChart history={history} />
+      </Suspense>
     </section>
   );
 }
