@@ -1,7 +1,8 @@
 import { forwardRef, useEffect, useId, useImperativeHandle, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { createLogger } from '../../core/logging/logger';
-import { CODE_SYSTEMS, searchCodes, type ClinicalCode, type CodeSystemCode } from './clinicalCommands';
+import { CODE_SYSTEMS, searchCodes, type ClinicalCode } from './clinicalCommands';
+import { useDiagnosesStore } from './diagnosesStore';
 
 const log = createLogger('code-picker');
 
@@ -35,7 +36,8 @@ export const CodePicker = forwardRef<CodePickerHandle, CodePickerProps>(function
   const input = useRef<HTMLInputElement>(null);
   const [open, setOpen] = useState(false);
   const [term, setTerm] = useState('');
-  const [systems, setSystems] = useState<CodeSystemCode[]>(['ICD-10-GM-F']);
+  const systems = useDiagnosesStore((s) => s.codeSystems);
+  const setSystems = useDiagnosesStore((s) => s.setCodeSystems);
   const [results, setResults] = useState<Results>({ status: 'idle' });
   const [highlight, setHighlight] = useState(0);
   const sequence = useRef(0);
@@ -107,7 +109,10 @@ export const CodePicker = forwardRef<CodePickerHandle, CodePickerProps>(function
             <input
               type="checkbox"
               checked={systems.includes(system)}
-              onChange={(e) => setSystems((s) => (e.target.checked ? [...s, system] : s.filter((x) => x !== system)))}
+              onChange={(e) =>
+                // Kept in the lists' own order.
+                setSystems(CODE_SYSTEMS.filter((x) => (x === system ? e.target.checked : systems.includes(x))))
+              }
             />
             {t(`profiles.code_system.${system}`)}
           </label>

@@ -6,6 +6,7 @@ import { todayLocalIso } from '../../shared/format/calendarDay';
 import { fakeCore } from '../../test/fakeCore';
 import type { ClinicalCode, Diagnostic, Medication } from './clinicalCommands';
 import { DiagnosesTab } from './DiagnosesTab';
+import { useDiagnosesStore } from './diagnosesStore';
 
 const code = (id: string, label: string, extra: Partial<ClinicalCode> = {}): ClinicalCode => ({
   id,
@@ -44,7 +45,11 @@ function core(extra: Parameters<typeof fakeCore>[0] = {}) {
 const options = () => screen.queryAllByRole('option').map((o) => o.textContent);
 
 describe('diagnoses tab', () => {
-  afterEach(() => appEvents.emit('data-reset'));
+  afterEach(() => {
+    appEvents.emit('data-reset');
+    // The chosen code lists outlive a data reset; each test starts from the default.
+    useDiagnosesStore.setState({ codeSystems: ['ICD-10-GM-F'] });
+  });
 
   it('searches as the picker opens and with each letter, shows only the newest answer, and saves the chosen code with today', async () => {
     let created: Record<string, unknown> = {};

@@ -3,7 +3,7 @@ import { registerStoreReset } from '../../core/events/appEvents';
 import { createLogger } from '../../core/logging/logger';
 import { useProfileDetailStore } from '../profiles/profileDetailStore';
 import * as commands from './clinicalCommands';
-import type { Diagnostic, DiagnosticChange, Medication, MedicationChange } from './clinicalCommands';
+import type { CodeSystemCode, Diagnostic, DiagnosticChange, Medication, MedicationChange } from './clinicalCommands';
 
 const log = createLogger('diagnostics-store');
 
@@ -12,6 +12,9 @@ interface DiagnosesState {
   diagnoses: Diagnostic[];
   medications: Medication[];
   status: 'idle' | 'loading' | 'ready' | 'error';
+  /** The code lists the picker searches; a choice of the user's, kept while the app runs. */
+  codeSystems: CodeSystemCode[];
+  setCodeSystems(systems: CodeSystemCode[]): void;
   load(profileId: string): Promise<void>;
   /** Writes answer the stored record or throw the core's refusal for the form to show. */
   saveDiagnosis(id: string | null, change: DiagnosticChange): Promise<Diagnostic>;
@@ -34,6 +37,8 @@ function refreshHeader(profileId: string) {
 
 export const useDiagnosesStore = create<DiagnosesState>()((set, get) => ({
   ...initial(),
+  codeSystems: ['ICD-10-GM-F'],
+  setCodeSystems: (codeSystems) => set({ codeSystems }),
 
   async load(profileId) {
     const sequence = ++loadSequence;
