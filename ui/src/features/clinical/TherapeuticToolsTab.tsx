@@ -357,9 +357,15 @@ function MetricsSection({ onDelete }: { onDelete(target: Deleting): void }) {
   const addButton = useRef<HTMLButtonElement>(null);
   const full = metrics.length >= MAX_METRICS_PER_PROFILE;
 
-  function close() {
+  /** Back to the first of the given places that is there (the add button is gone at ten metrics). */
+  function close(...places: ('add' | string)[]) {
     setEditing(null);
-    requestAnimationFrame(() => addButton.current?.focus());
+    requestAnimationFrame(() => {
+      for (const place of places) {
+        const target = place === 'add' ? addButton.current : document.getElementById(`metric-rename-${place}`);
+        if (target) return target.focus();
+      }
+    });
   }
 
   return (
@@ -391,10 +397,11 @@ function MetricsSection({ onDelete }: { onDelete(target: Deleting): void }) {
           label={t('profiles.metric_name')}
           initial=""
           onSave={async (name) => {
-            await addMetric(name);
-            close();
+            const added = await addMetric(name);
+            // At ten metrics the add button is gone: the new metric takes the focus then.
+            close('add', added.id);
           }}
-          onCancel={close}
+          onCancel={() => close('add', metrics[0]?.id ?? '')}
         />
       )}
       {metrics.length === 0 && editing !== 'new' && <p className="clin-empty">{t('profiles.no_metrics')}</p>}
@@ -407,15 +414,21 @@ function MetricsSection({ onDelete }: { onDelete(target: Deleting): void }) {
                 initial={metric.name}
                 onSave={async (name) => {
                   await renameMetric(metric.id, name);
-                  close();
+                  close(metric.id, 'add');
                 }}
-                onCancel={close}
+                onCancel={() => close(metric.id, 'add')}
               />
             </li>
           ) : (
             <li key={metric.id} className="clin-chip">
               <span>{metric.name}</span>
-              <button type="button" className="link-button" aria-label={t('profiles.rename_named', { name: metric.name })} onClick={() => setEditing(metric)}>
+              <button
+                id={`metric-rename-${metric.id}`}
+                type="button"
+                className="link-button"
+                aria-label={t('profiles.rename_named', { name: metric.name })}
+                onClick={() => setEditing(metric)}
+              >
                 {t('common.edit')}
               </button>
               <button

@@ -387,16 +387,14 @@ function ProviderCard({ provider, onDelete }: { provider: CoverageProvider; onDe
   async function saveName() {
     const name = renaming?.trim() ?? '';
     if (name === '') return;
-    if (name === provider.name) {
-      setRenaming(null);
+    if (name !== provider.name && !(await renameProvider(provider.id, name))) {
+      setRenameFailed(true);
       return;
     }
-    const stored = await renameProvider(provider.id, name);
-    if (stored) {
-      setRenaming(null);
-      setRenameFailed(false);
-      editButton.current?.focus();
-    } else setRenameFailed(true);
+    setRenaming(null);
+    setRenameFailed(false);
+    // The edit button comes back with the next render; the focus goes to it, not to the page.
+    requestAnimationFrame(() => editButton.current?.focus());
   }
 
   function closeGrantForm() {
@@ -433,7 +431,14 @@ function ProviderCard({ provider, onDelete }: { provider: CoverageProvider; onDe
               onChange={(e) => setRenaming(e.target.value)}
               onKeyDown={onRenameKey}
             />
-            <button type="button" className="button" onClick={() => setRenaming(null)}>
+            <button
+              type="button"
+              className="button"
+              onClick={() => {
+                setRenaming(null);
+                requestAnimationFrame(() => editButton.current?.focus());
+              }}
+            >
               {t('common.cancel')}
             </button>
             <button type="button" className="button button-primary" disabled={renaming.trim() === ''} onClick={() => void saveName()}>
