@@ -21,6 +21,8 @@ import { CodePicker, type CodePickerHandle } from './CodePicker';
 import { useDiagnosesStore } from './diagnosesStore';
 import './clinical.css';
 
+const hasDetails = (code: ClinicalCode) => !!code.definition || code.inclusions.length > 0 || code.exclusions.length > 0 || !!code.codingNote;
+
 const referenceText = (refs: CodeReference[]) => refs.map((r) => (r.code ? `${r.label} (${r.code})` : r.label)).join('; ');
 
 function CodeDetails({ code }: { code: ClinicalCode }) {
@@ -417,7 +419,7 @@ function DiagnosisItem({ diagnosis, onEdit, onDelete }: { diagnosis: Diagnostic;
       </div>
       <p className="clin-item-line">{line}</p>
       {diagnosis.notes && <p className="clin-item-notes">{diagnosis.notes}</p>}
-      {code && (
+      {code && hasDetails(code) && (
         <>
           <button type="button" className="link-button clin-more" aria-expanded={expanded} aria-controls={detailsId} onClick={() => setExpanded((x) => !x)}>
             {expanded ? t('profiles.hide_code_details') : t('profiles.show_code_details')}
