@@ -5,16 +5,26 @@ import { PREDEFINED_PROFILE_FIELDS, type PredefinedProfileField } from './profil
 import { PREDEFINED_FIELD_LABELS } from './profileFields';
 import './FieldMenu.css';
 
-interface FieldMenuProps {
-  shown: readonly PredefinedProfileField[];
+interface FieldMenuProps<F extends string> {
+  shown: readonly F[];
   /** The "Add field" button: where the focus goes back after Escape or a removed field. */
   buttonRef: RefObject<HTMLButtonElement | null>;
-  onAddPredefined(field: PredefinedProfileField): void;
+  onAddPredefined(field: F): void;
   onAddCustom(label: string): void;
+  /** The optional fields on offer and their label keys, in menu order; the client's own by default. */
+  fields?: readonly F[];
+  labels?: Record<F, string>;
 }
 
 /** "Add Field": the optional fields not shown yet, searchable, and a custom field with a name of one's own. */
-export function FieldMenu({ shown, buttonRef, onAddPredefined, onAddCustom }: FieldMenuProps) {
+export function FieldMenu<F extends string = PredefinedProfileField>({
+  shown,
+  buttonRef,
+  onAddPredefined,
+  onAddCustom,
+  fields = PREDEFINED_PROFILE_FIELDS as unknown as readonly F[],
+  labels = PREDEFINED_FIELD_LABELS as Record<F, string>,
+}: FieldMenuProps<F>) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState('');
@@ -38,9 +48,7 @@ export function FieldMenu({ shown, buttonRef, onAddPredefined, onAddCustom }: Fi
   }
 
   const needle = search.trim().toLocaleLowerCase();
-  const offered = PREDEFINED_PROFILE_FIELDS.filter((f) => !shown.includes(f)).filter((f) =>
-    t(PREDEFINED_FIELD_LABELS[f] as 'profiles.company').toLocaleLowerCase().includes(needle),
-  );
+  const offered = fields.filter((f) => !shown.includes(f)).filter((f) => t(labels[f] as 'profiles.company').toLocaleLowerCase().includes(needle));
 
   function confirmName() {
     const label = name.trim();
@@ -104,7 +112,7 @@ export function FieldMenu({ shown, buttonRef, onAddPredefined, onAddCustom }: Fi
                         close();
                       }}
                     >
-                      {t(PREDEFINED_FIELD_LABELS[field] as 'profiles.company')}
+                      {t(labels[field] as 'profiles.company')}
                     </button>
                   </li>
                 ))}

@@ -1,10 +1,16 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { focusContentZone } from '../../shared/focus/focusZones';
 import { ROUTE_TABS, useTabParam, type TabOf } from '../../core/navigation/routeTabs';
 import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
 import { useHorizontalOverflow } from '../../shared/layout/useHorizontalOverflow';
+import { DiagnosesTab } from '../clinical/DiagnosesTab';
+import { OverviewTab } from '../clinical/OverviewTab';
+import { TherapeuticToolsTab } from '../clinical/TherapeuticToolsTab';
+import { CoverageSection } from './coverage/CoverageSection';
 import { PersonalDataForm } from './PersonalDataForm';
+import { InvoiceRecipientSection } from './recipient/InvoiceRecipientSection';
+import { InvoiceSettingsSection } from './recipient/InvoiceSettingsSection';
 import type { Profile } from './profileCommands';
 import './ProfileTabs.css';
 
@@ -20,8 +26,9 @@ const TAB_LABELS: Record<ProfileTab, string> = {
 };
 
 /** A part of the client's record whose feature is not built yet says so; it never shows made-up data. */
-function NotAvailableYet({ title }: { title: string }) {
+function NotAvailableYet({ title: titleKey }: { title: string }) {
   const { t } = useTranslation();
+  const title = t(titleKey as 'profiles.general');
   return (
     <section className="profile-not-available" aria-label={title}>
       <h2 className="pf-section-title">{title}</h2>
@@ -31,17 +38,26 @@ function NotAvailableYet({ title }: { title: string }) {
 }
 
 function GeneralTab({ profile }: { profile: Profile }) {
-  const { t } = useTranslation();
   return (
     <div className="profile-general">
       {/* A fresh form per client: the previous one saves what was pending as it goes. */}
       <PersonalDataForm key={profile.id} profile={profile} />
-      <NotAvailableYet title={t('profiles.invoice_recipient')} />
-      <NotAvailableYet title={t('profiles.invoice_template')} />
-      <NotAvailableYet title={t('profiles.coverageProviders')} />
+      <InvoiceRecipientSection key={`recipient-${profile.id}`} profile={profile} />
+      <InvoiceSettingsSection key={`settings-${profile.id}`} profileId={profile.id} />
+      <CoverageSection profileId={profile.id} />
     </div>
   );
 }
+
+/** What each tab shows; parts whose feature is not built yet say so. */
+const TAB_PANELS: Record<ProfileTab, (profile: Profile) => ReactNode> = {
+  overview: (profile) => <OverviewTab profileId={profile.id} />,
+  general: (profile) => <GeneralTab profile={profile} />,
+  anamnesis: () => <NotAvailableYet title={TAB_LABELS.anamnesis} />,
+  'therapeutic-tools': (profile) => <TherapeuticToolsTab profileId={profile.id} />,
+  diagnostics: (profile) => <DiagnosesTab profileId={profile.id} />,
+  documents: () => <NotAvailableYet title={TAB_LABELS.documents} />,
+};
 
 /** The six tabs of a client (search key `tab`); switching clients keeps the tab. */
 export function ProfileTabs({ profile }: { profile: Profile }) {
@@ -96,7 +112,7 @@ export function ProfileTabs({ profile }: { profile: Profile }) {
       )}
       </div>
       <div role="tabpanel" id="profile-tabpanel" aria-labelledby={`profile-tab-${tab}`} className="profile-tabpanel">
-        {tab === 'general' ? <GeneralTab profile={profile} /> : <NotAvailableYet title={t(TAB_LABELS[tab] as 'profiles.general')} />}
+        {TAB_PANELS[tab](profile)}
       </div>
     </div>
   );
