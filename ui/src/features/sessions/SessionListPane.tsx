@@ -101,7 +101,8 @@ export function SessionListPane({ profileId }: { profileId: string }) {
   const scroller = useRef<HTMLDivElement>(null);
   useEffect(() => {
     if (!highlighted) return;
-    const row = scroller.current?.querySelector<HTMLElement>(`[data-session-id="${CSS.escape(highlighted)}"]`);
+    const rows = scroller.current?.querySelectorAll<HTMLElement>('[data-session-id]') ?? [];
+    const row = [...rows].find((el) => el.dataset.sessionId === highlighted);
     row?.scrollIntoView?.({ block: 'center', behavior: 'smooth' });
   }, [highlighted]);
 
@@ -177,10 +178,10 @@ export function SessionListPane({ profileId }: { profileId: string }) {
           <ul className="session-list" role="listbox" aria-label={t('sessions.title')}>
             {groups.map((group, g) => (
               <li key={`${group.month}-${g}`} role="presentation" className="session-month">
-                <div className="session-month-label" role="presentation">
+                <div className="session-month-label" aria-hidden="true">
                   {formatMonthYear(dayAsLocalDate(`${group.month}-15`))}
                 </div>
-                <ul role="presentation" className="session-month-rows">
+                <ul role="group" aria-label={formatMonthYear(dayAsLocalDate(`${group.month}-15`))} className="session-month-rows">
                   {group.sessions.map((session) => {
                     const i = index++;
                     return (

@@ -1,0 +1,123 @@
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { appEvents } from '../../core/events/appEvents';
+import { applyAuth, renderRoutes, signedIn } from '../../test/app';
+import { DEFAULT_PROFILE_FILTER, useProfileListStore } from '../profiles/profileListStore';
+import { listItemOf, testProfile } from '../profiles/profileTestData';
+import type { Session, SessionFilter } from './sessionCommands';
+import { monthRangeInZone, userTimeZone } from './sessionFilter';
+import { useSessionListStore } from './sessionListStore';
+import { detailOf, testSession } from './sessionTestData';
+
+vi.setConfig({ testTimeout: 20_000 });
+
+afterEach(() => appEvents.emit('data-reset'));
+
+const anna = testProfile({ numberOfSessions: 3 });
+
+function handlers(sessions: Session[]) {
+  const filters: SessionFilter[] = [];
+  return {
+    filters,
+    handlers: {
+      'profiles.getAllProfiles': () => ({ items: [listItemOf(anna)], filter: DEFAULT_PROFILE_FILTER, sortIsDefault: true, showIsDefault: true }),
+      'sessions.getAll': (args: Record<string, unknown>) => {
+        filters.push(args.filter as SessionFilter);
+        return { items: sessions, filter: args.filter };
+      },
+      'sessions.getDetail': (args: Record<string, unknown>) => detailOf(sessions.find((s) => s.id === args.id)!),
+      'clinical.getGoals': () => [],
+      'clinical.getEvents': () => [],
+      'clinical.getProfileMetrics': () => [],
+    },
+  };
+}
+
+const list = () => screen.getByRole('listbox', { name: 'Sitzungen' });
+
+describe('sessions screen', () => {
+  it('groups the rows by month and moves through them with the keyboard, opening each', async () => {
+    const sessions = [
+      testSession({ id: 's1', day: '2020-01-10', sessionName: 'AnBe_1_10.01.20' }),
+      testSession({ id: 's2', day: '2020-01-20', sessionName: 'AnBe_2_20.01.20', amount: '108.00' }),
+      testSession({ id: 's3', day: '2020-02-03', sessionName: 'AnBe_3_03.02.20', billedAt: 1, isBilled: true, isBilledOrInvoiced: true }),
+    ];
+    applyAuth(signedIn());
+    useProfileListStore.setState({ selectedProfileId: anna.id });
+    const { path } = renderRoutes('/sessions', handlers(sessions).handlers);
+
+    // An Austrian practice reads its months the Austrian way. All sessions lie in the past: the latest is opened.
+    await waitFor(() => expect(path()).toBe('/sessions/s3'));
+    const groups = within(list()).getAllByRole('group');
+    expect(groups.map((g) => g.getAttribute('aria-label'))).toEqual(['Jänner 2020', 'Februar 2020']);
+    expect(within(groups[0]!).getAllByRole('option')).toHaveLength(2);
+    expect(within(list()).getByRole('option', { name: /AnBe_2_20\.01\.20/ }).textContent).toContain('€108.00');
+    expect(within(list()).getByRole('option', { name: /AnBe_3/ }).textContent).toContain('Abgerechnet');
+
+    const options = within(list()).getAllByRole('option');
+    act(() => options[2]!.focus());
+    // Down wraps around to the first and opens it at once.
+    fireEvent.keyDown(options[2]!, { key: 'ArrowDown' });
+    await waitFor(() => expect(path()).toBe('/sessions/s1'));
+    expect(document.activeElement).toBe(options[0]);
+    fireEvent.keyDown(options[0]!, { key: 'ArrowUp' });
+    await waitFor(() => expect(path()).toBe('/sessions/s3'));
+    fireEvent.keyDown(options[2]!, { key: 'Home' });
+    await waitFor(() => expect(path()).toBe('/sessions/s1'));
+    fireEvent.keyDown(options[0]!, { key: 'End' });
+    await waitFor(() => expect(path()).toBe('/sessions/s3'));
+    // Right hands the focus to the session's tabs.
+    fireEvent.keyDown(options[2]!, { key: 'ArrowRight' });
+    await screen.findByRole('heading', { level: 1, name: 'AnBe_3_03.02.20' });
+    fireEvent.keyDown(options[2]!, { key: 'ArrowRight' });
+    expect(document.activeElement).toBe(screen.getByRole('tab', { name: 'Allgemein' }));
+  });
+
+  it('locks a billed session: the menu says why and refuses every action, the schedule cannot be edited', async () => {
+    const billed = testSession({ id: 'b1', day: '2020-03-04', billedAt: 1_600_000_000, isBilled: true, isBilledOrInvoiced: true });
+    const open = testSession({ id: 'o1', day: '2020-03-05', sessionName: 'AnBe_2_05.03.20' });
+    applyAuth(signedIn());
+    useProfileListStore.setState({ selectedProfileId: anna.id });
+    renderRoutes('/sessions/b1', handlers([billed, open]).handlers);
+
+    await screen.findByRole('heading', { level: 1, name: billed.displayName });
+    expect(screen.getByRole('img', { name: 'Abgerechnete Sitzungen können nicht geändert werden' })).toBeTruthy();
+    await userEvent.click(screen.getByRole('button', { name: 'Aktionen' }));
+    const menu = screen.getByRole('menu', { name: 'Aktionen' });
+    expect(within(menu).getByText(/Abgerechnete Sitzungen können nicht geändert werden/)).toBeTruthy();
+    const items = within(menu).getAllByRole('menuitem') as HTMLButtonElement[];
+    expect(items.map((i) => [i.textContent, i.disabled])).toEqual([
+      ['Sitzung übertragen', true],
+      ['Von den Finanzen ausnehmen', true],
+      ['Sitzung löschen', true],
+    ]);
+    expect((screen.getByRole('textbox', { name: /^Sitzungsnummer/ }) as HTMLInputElement).disabled).toBe(true);
+    expect((screen.getByRole('textbox', { name: /^Datum/ }) as HTMLInputElement).disabled).toBe(true);
+
+    // An open session offers the same actions.
+    await userEvent.click(screen.getByRole('button', { name: 'Aktionen' }));
+    await userEvent.click(within(list()).getByRole('option', { name: /AnBe_2_05\.03\.20/ }));
+    await screen.findByRole('heading', { level: 1, name: 'AnBe_2_05.03.20' });
+    await userEvent.click(screen.getByRole('button', { name: 'Aktionen' }));
+    const enabled = within(screen.getByRole('menu', { name: 'Aktionen' })).getAllByRole('menuitem') as HTMLButtonElement[];
+    expect(enabled.every((i) => !i.disabled)).toBe(true);
+  });
+
+  it('"This month" asks the core for the first to the last day of the month in the user zone; the search is not remembered', async () => {
+    applyAuth(signedIn());
+    useProfileListStore.setState({ selectedProfileId: anna.id });
+    const core = handlers([]);
+    renderRoutes('/sessions', core.handlers);
+    await screen.findByText('Noch keine Sitzungen', { selector: '.session-list-empty' });
+    await userEvent.click(screen.getByRole('button', { name: 'Zeitraum' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Dieser Monat' }));
+    const expected = monthRangeInZone(new Date(), userTimeZone());
+    await waitFor(() => expect(core.filters.at(-1)).toMatchObject(expected));
+    await userEvent.type(screen.getByRole('searchbox', { name: 'Sitzungen durchsuchen …' }), 'jo');
+    await waitFor(() => expect(core.filters.at(-1)?.searchTerm).toBe('jo'));
+    const stored = JSON.parse(window.localStorage.getItem('session-list-storage') ?? '{}') as { state: { filter: object } };
+    expect(stored.state.filter).toEqual({ sortBy: 'date_asc', billedFilter: 'all', ...expected });
+    expect(useSessionListStore.getState().filter.searchTerm).toBe('jo');
+  });
+});
