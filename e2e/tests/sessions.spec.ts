@@ -52,6 +52,18 @@ test.describe('sessions', () => {
       await expect(list.getByRole('option', { name: new RegExp(`${codeName}_2_${today.replace(/\./g, '\\.')}`) })).toBeVisible();
       await expect(list.getByRole('group', { name: /^(Jänner|Januar) 2025$/ })).toBeVisible();
 
+      // A small window keeps everything within its width.
+      await page.setViewportSize({ width: 900, height: 600 });
+      await page.getByRole('button', { name: 'Zeitraum' }).click();
+      const overflow = await page.evaluate(() =>
+        [document.documentElement, ...document.querySelectorAll<HTMLElement>('.sessions-detail-column, .session-list-pane')].some(
+          (el) => el.scrollWidth > el.clientWidth,
+        ),
+      );
+      expect(overflow).toBe(false);
+      if (process.env.CARAVELL_E2E_SCREENSHOTS) await page.screenshot({ path: `${process.env.CARAVELL_E2E_SCREENSHOTS}/sessions-900.png` });
+      await page.getByRole('button', { name: 'Zeitraum' }).click();
+
       // Delete asks first and names the session.
       await page.getByRole('button', { name: 'Aktionen' }).click();
       await page.getByRole('menuitem', { name: 'Sitzung löschen' }).click();

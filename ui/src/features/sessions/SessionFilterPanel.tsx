@@ -114,11 +114,11 @@ export function SessionFilterPanel() {
           <div className="session-range-fields">
             <label className="session-range-field">
               <span>{t('sessions.date_from')}</span>
-              <DateInput id="session-range-from" value={filter.startDate ?? ''} onChange={(iso) => void updateFilter({ startDate: iso || null })} />
+              <DateInput id="session-range-from" className="session-input" value={filter.startDate ?? ''} onChange={(iso) => void updateFilter({ startDate: iso || null })} />
             </label>
             <label className="session-range-field">
               <span>{t('sessions.date_to')}</span>
-              <DateInput id="session-range-to" value={filter.endDate ?? ''} onChange={(iso) => void updateFilter({ endDate: iso || null })} />
+              <DateInput id="session-range-to" className="session-input" value={filter.endDate ?? ''} onChange={(iso) => void updateFilter({ endDate: iso || null })} />
             </label>
           </div>
         </div>

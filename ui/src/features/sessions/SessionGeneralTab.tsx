@@ -1,4 +1,4 @@
-import { useId, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CommandError } from '../../core/invoke';
 import { useFormatters } from '../../core/session/formatting';
@@ -51,6 +51,14 @@ export function SessionGeneralTab({ detail }: { detail: SessionDetail }) {
   const [dateKey, setDateKey] = useState(0);
   const [eventForm, setEventForm] = useState<{ title: string; description: string } | null>(null);
   const [deletingEvent, setDeletingEvent] = useState<string | null>(null);
+  // A closed form or a deleted row would leave the focus on nothing: it goes back to "Add Event".
+  const addEventButton = useRef<HTMLButtonElement>(null);
+  const [refocusAdd, setRefocusAdd] = useState(false);
+  useEffect(() => {
+    if (!refocusAdd || !addEventButton.current) return;
+    addEventButton.current.focus();
+    setRefocusAdd(false);
+  }, [refocusAdd, eventForm]);
 
   // What the core answers replaces what was typed (a renumbering may change the number).
   const [shownSession, setShownSession] = useState(session);
@@ -143,7 +151,10 @@ export function SessionGeneralTab({ detail }: { detail: SessionDetail }) {
         return false;
       }
     });
-    if (ok) setEventForm(null);
+    if (ok) {
+      setEventForm(null);
+      setRefocusAdd(true);
+    }
   }
 
   async function removeEvent(eventId: string) {
@@ -158,6 +169,7 @@ export function SessionGeneralTab({ detail }: { detail: SessionDetail }) {
         return false;
       }
     });
+    setRefocusAdd(true);
   }
 
   const linkedGoals = new Map(detail.goals.map((g) => [g.goalId, g.markedAchievedInSession]));
@@ -292,7 +304,7 @@ export function SessionGeneralTab({ detail }: { detail: SessionDetail }) {
             {t('sessions.events')}
           </h2>
           {!eventForm && (
-            <button type="button" className="button" onClick={() => setEventForm({ title: '', description: '' })}>
+            <button ref={addEventButton} type="button" className="button" onClick={() => setEventForm({ title: '', description: '' })}>
               + {t('sessions.add_event')}
             </button>
           )}
@@ -330,7 +342,14 @@ export function SessionGeneralTab({ detail }: { detail: SessionDetail }) {
             />
             <p className="session-hint">{t('sessions.event_date_today')}</p>
             <div className="session-form-buttons">
-              <button type="button" className="button" onClick={() => setEventForm(null)}>
+              <button
+                type="button"
+                className="button"
+                onClick={() => {
+                  setEventForm(null);
+                  setRefocusAdd(true);
+                }}
+              >
                 {t('common.cancel')}
               </button>
               <button type="submit" className="button button-primary" disabled={eventForm.title.trim() === ''}>
