@@ -80,8 +80,10 @@ export function SessionGeneralTab({ detail }: { detail: SessionDetail }) {
       const message = t('sessions.session_number_taken', { number: change.number ?? parseSessionNumber(numberText) ?? '' });
       setNumberError(message);
       snackbar.error(message);
+      save.dismiss();
     } else if (!ok && refusal instanceof CommandError && refusal.code === 'SESSION_BILLED') {
       snackbar.error(t('sessions.billed_actions_locked'));
+      save.dismiss();
     }
     return ok;
   }

@@ -18,5 +18,11 @@ export function useSaveLine() {
     if (last.current) void run(last.current);
   }, [run]);
 
-  return { state, run, retry };
+  /** A refusal the field explains itself: nothing to retry. */
+  const dismiss = useCallback(() => {
+    last.current = null;
+    setState('idle');
+  }, []);
+
+  return { state, run, retry, dismiss };
 }
