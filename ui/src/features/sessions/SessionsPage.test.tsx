@@ -2,6 +2,7 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { appEvents } from '../../core/events/appEvents';
+import { useSnackbarStore } from '../../shared/toasts/snackbar';
 import { applyAuth, renderRoutes, signedIn } from '../../test/app';
 import { DEFAULT_PROFILE_FILTER, useProfileListStore } from '../profiles/profileListStore';
 import { listItemOf, testProfile } from '../profiles/profileTestData';
@@ -119,5 +120,60 @@ describe('sessions screen', () => {
     const stored = JSON.parse(window.localStorage.getItem('session-list-storage') ?? '{}') as { state: { filter: object } };
     expect(stored.state.filter).toEqual({ sortBy: 'date_asc', billedFilter: 'all', ...expected });
     expect(useSessionListStore.getState().filter.searchTerm).toBe('jo');
+  });
+
+  it('transfers a session to another client and offers to follow it; delete asks first, in danger style, naming the session', async () => {
+    const otto = testProfile({ id: 'p-otto', firstName: 'Otto', lastName: 'Zeller', codeName: 'OtZe' });
+    let sessions = [
+      testSession({ id: 's1', day: '2020-03-04', sessionName: 'AnBe_1_04.03.20' }),
+      testSession({ id: 's2', day: '2020-03-05', sessionName: 'AnBe_2_05.03.20' }),
+    ];
+    const base = handlers([]).handlers;
+    applyAuth(signedIn());
+    useProfileListStore.setState({ selectedProfileId: anna.id });
+    const { core, path } = renderRoutes('/sessions/s1', {
+      ...base,
+      'profiles.getAllProfiles': () => ({ items: [listItemOf(anna), listItemOf(otto)], filter: DEFAULT_PROFILE_FILTER, sortIsDefault: true, showIsDefault: true }),
+      'sessions.getAll': (args: Record<string, unknown>) => ({ items: sessions.filter((s) => s.profileId === args.profileId), filter: args.filter }),
+      'sessions.getDetail': (args: Record<string, unknown>) => detailOf(sessions.find((s) => s.id === args.id)!),
+      'sessions.transfer': (args: Record<string, unknown>) => {
+        sessions = sessions.map((s) => (s.id === args.id ? { ...s, profileId: String(args.profileId), sessionName: 'OtZe_1_04.03.20', displayName: 'OtZe_1_04.03.20' } : s));
+        return sessions.find((s) => s.id === args.id);
+      },
+      'sessions.delete': (args: Record<string, unknown>) => {
+        sessions = sessions.filter((s) => s.id !== args.id);
+        return { deleted: true };
+      },
+    });
+    await screen.findByRole('heading', { level: 1, name: 'AnBe_1_04.03.20' });
+    await userEvent.click(screen.getByRole('button', { name: 'Aktionen' }));
+    await userEvent.click(screen.getByRole('menuitem', { name: 'Sitzung übertragen' }));
+    const dialog = screen.getByRole('dialog', { name: 'Sitzung übertragen' });
+    const transfer = within(dialog).getByRole('button', { name: 'Übertragen' }) as HTMLButtonElement;
+    expect(transfer.disabled).toBe(true);
+    await userEvent.click(await within(dialog).findByRole('button', { name: /Ziel-Klient:in/ }));
+    // Only the other client is offered, after the empty choice.
+    expect(within(dialog).getAllByRole('option').map((o) => o.textContent)).toEqual(['—', 'Otto Zeller (OtZe)']);
+    await userEvent.click(within(dialog).getByRole('option', { name: 'Otto Zeller (OtZe)' }));
+    await userEvent.click(transfer);
+    expect(core.calls.find((c) => c.command === 'sessions.transfer')?.args).toEqual({ id: 's1', profileId: 'p-otto' });
+    const notice = useSnackbarStore.getState().items.find((i) => i.message === 'Sitzung übertragen');
+    expect(notice?.action?.label).toBe('Zur Sitzung');
+    await waitFor(() => expect(path()).toBe('/sessions/s2'));
+    expect(within(list()).getAllByRole('option')).toHaveLength(1);
+    act(() => notice!.action!.onClick());
+    await screen.findByRole('heading', { level: 1, name: 'OtZe_1_04.03.20' });
+    expect(useProfileListStore.getState().selectedProfileId).toBe('p-otto');
+
+    await userEvent.click(screen.getByRole('button', { name: 'Aktionen' }));
+    await userEvent.click(screen.getByRole('menuitem', { name: 'Sitzung löschen' }));
+    const confirm = screen.getByRole('alertdialog', { name: 'Sitzung „OtZe_1_04.03.20“ löschen?' });
+    const remove = within(confirm).getByRole('button', { name: 'Löschen' });
+    expect(remove.className).toContain('button-danger');
+    expect(document.activeElement).toBe(within(confirm).getByRole('button', { name: 'Abbrechen' }));
+    await userEvent.click(remove);
+    await waitFor(() => expect(path()).toBe('/sessions'));
+    expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Sitzung gelöscht');
+    expect(document.activeElement).toBe(screen.getByRole('searchbox', { name: 'Sitzungen durchsuchen …' }));
   });
 });
