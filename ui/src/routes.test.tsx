@@ -47,8 +47,8 @@ describe('routes and guard', () => {
 
   it('every area that is not built yet says so honestly, in both languages', async () => {
     applyAuth(signedIn());
-    const { router } = renderRoutes('/sessions/7');
-    expect(await screen.findByRole('heading', { name: 'Sitzungen' })).toBeTruthy();
+    const { router } = renderRoutes('/supervisions');
+    expect(await screen.findByRole('heading', { name: 'Supervisionen' })).toBeTruthy();
     expect(screen.getByText('Dieser Bereich ist noch nicht verfügbar.')).toBeTruthy();
     await act(() => router.navigate('/settings/misc'));
     expect(screen.getByRole('heading', { level: 1, name: 'Sonstiges' })).toBeTruthy();

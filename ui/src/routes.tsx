@@ -7,6 +7,9 @@ import { AppLayout, LoginLayout, RootLayout } from './shell/layouts';
 import { NotAvailablePage } from './shell/NotAvailablePage';
 import { ProfileDetailPage, ProfilesIndexPage } from './features/profiles/ProfileDetailPage';
 import { ProfilesLayout } from './features/profiles/ProfilesLayout';
+import { SessionDetailPage } from './features/sessions/SessionDetailPage';
+import { SessionsIndexPage } from './features/sessions/SessionsIndexPage';
+import { SessionsLayout } from './features/sessions/SessionsLayout';
 import { SettingsLayout } from './features/settings/SettingsLayout';
 import { DEFAULT_SETTINGS_PAGE, SETTINGS_PAGES, type SettingsPage } from './features/settings/settingsPages';
 import { SETTINGS_PAGE_ELEMENTS } from './features/settings/settingsPageElements';
@@ -51,9 +54,10 @@ export const routes: RouteObject[] = [
           },
           {
             path: 'sessions',
+            element: <SessionsLayout />,
             children: [
-              { index: true, element: area('sessions') },
-              { path: ':sessionId', element: area('sessions') },
+              { index: true, element: <SessionsIndexPage /> },
+              { path: ':sessionId', element: <SessionDetailPage /> },
             ],
           },
           { path: 'supervisions', element: area('supervisions') },

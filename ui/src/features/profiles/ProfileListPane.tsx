@@ -48,10 +48,20 @@ function SearchField() {
   );
 }
 
-export function ProfileListPane() {
+interface ProfileListPaneProps {
+  /** Other screens reuse the list to choose a client; they do not create one. */
+  showAdd?: boolean;
+  /** Opening a client elsewhere than the client's own page. */
+  onOpen?: (profileId: string) => void;
+  /** The chosen client when the address does not name it. */
+  selectedProfileId?: string | null;
+}
+
+export function ProfileListPane({ showAdd = true, onOpen, selectedProfileId }: ProfileListPaneProps = {}) {
   const { t } = useTranslation();
   const navigate = useNavigate();
-  const { profileId } = useParams();
+  const routeParams = useParams();
+  const profileId = selectedProfileId !== undefined ? selectedProfileId : routeParams.profileId;
   const [params] = useSearchParams();
   const { showCodenameOnly } = useFeatureToggles();
   const profiles = useProfileListStore((s) => s.profiles);
@@ -60,7 +70,7 @@ export function ProfileListPane() {
   const hasSearch = useProfileListStore((s) => s.filter.searchTerm !== null && s.filter.searchTerm !== '');
   const location = useLocation();
   // Another screen may ask for the create dialog ("first client" on the start screen).
-  const [creating, setCreating] = useState(() => asksForCreateDialog(location.state));
+  const [creating, setCreating] = useState(() => showAdd && asksForCreateDialog(location.state));
   useEffect(() => {
     // Asked once: going back or reloading does not open it again.
     if (asksForCreateDialog(location.state)) void navigate(`${location.pathname}${location.search}`, { replace: true, state: null });
@@ -73,6 +83,10 @@ export function ProfileListPane() {
   function open(index: number) {
     const item = profiles[index];
     if (!item) return;
+    if (onOpen) {
+      onOpen(item.id);
+      return;
+    }
     // Another client keeps the tab that is open.
     const tab = params.get('tab');
     void navigate(`/profiles/${item.id}${tab ? `?tab=${encodeURIComponent(tab)}` : ''}`);
@@ -105,9 +119,11 @@ export function ProfileListPane() {
     <aside className="profile-list-pane" aria-label={t('nav.profiles')}>
       <div className="profile-list-tools">
         <h1 className="profile-list-title">{t('nav.profiles')}</h1>
-        <button type="button" className="button button-primary profile-add" disabled={status === 'creating'} onClick={() => setCreating(true)}>
-          + {t('profiles.add_profile')}
-        </button>
+        {showAdd && (
+          <button type="button" className="button button-primary profile-add" disabled={status === 'creating'} onClick={() => setCreating(true)}>
+            + {t('profiles.add_profile')}
+          </button>
+        )}
         <div className="profile-search-row">
           <SearchField />
           <ProfileSortPanel />
