@@ -29,7 +29,6 @@ export function TransactionSessionSelector({ selectedIds, onChange, profileId, d
   const paint = useRef<boolean | null>(null);
   // The selection as painted so far: several rows can pass before the owner renders again.
   const selection = useRef(new Set(selectedIds));
-  const pointerHandled = useRef(false);
 
   useEffect(() => {
     selection.current = new Set(selectedIds);
@@ -72,7 +71,6 @@ export function TransactionSessionSelector({ selectedIds, onChange, profileId, d
     if (disabled || e.button !== 0) return;
     // No text selection while painting.
     e.preventDefault();
-    pointerHandled.current = true;
     paint.current = !selection.current.has(id);
     set(id, paint.current);
   }
@@ -106,13 +104,10 @@ export function TransactionSessionSelector({ selectedIds, onChange, profileId, d
               aria-label={t('session_services.select_session', { name: s.displayName })}
               checked={chosen.has(s.id)}
               disabled={disabled}
-              onChange={() => {
-                // A pressed mouse already set it; keyboard toggles land here alone.
-                if (pointerHandled.current) {
-                  pointerHandled.current = false;
-                  return;
-                }
-                set(s.id, !selection.current.has(s.id));
+              // The row's mouse press already set it; a click from the keyboard (detail 0) lands here alone.
+              onChange={() => {}}
+              onClick={(e) => {
+                if (e.detail === 0) set(s.id, !selection.current.has(s.id));
               }}
             />
             <span className="ssv-session-date">{format.formatDate(new Date(`${s.day}T00:00:00`))}</span>
