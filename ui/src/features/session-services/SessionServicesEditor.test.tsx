@@ -1,0 +1,209 @@
+import { render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { useState } from 'react';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { CommandError } from '../../core/invoke';
+import { initI18n } from '../../i18n';
+import { fakeCore } from '../../test/fakeCore';
+import { useAdditionalServicesStore, useMainServicesStore } from '../services/catalogStore';
+import type { ServiceTemplate } from '../service_templates/serviceTemplatesCommands';
+import { useServiceTemplatesStore } from '../service_templates/serviceTemplatesStore';
+import { SessionServicesEditor } from './SessionServicesEditor';
+import { additionalLineOf, catalogMainOf, detailOf, mainLineOf, sessionOf } from './testFixtures';
+import type { SessionDetail } from './types';
+
+type Handlers = Parameters<typeof fakeCore>[0];
+
+function Owner({ initial }: { initial: SessionDetail }) {
+  const [detail, setDetail] = useState(initial);
+  return <SessionServicesEditor detail={detail} onDetailChange={setDetail} />;
+}
+
+function renderEditor(detail: SessionDetail, handlers: Handlers = {}, templates: ServiceTemplate[] = []) {
+  const core = fakeCore({
+    'service_templates.getAll': () => templates,
+    'services.getAll': (args) => (args.kind === 'main' ? [catalogMainOf({ taxParagraph: '§ 6 Abs. 1 Z 19 UStG' })] : []),
+    'services.taxRateChoices': () => ({ percentages: [0, 10, 20], fromBillingAccount: true }),
+    'profiles.getCoverageProviders': () => [],
+    ...handlers,
+  });
+  render(<Owner initial={detail} />);
+  return { core, user: userEvent.setup({ delay: null }) };
+}
+
+const template = (overrides: Partial<ServiceTemplate>): ServiceTemplate => ({
+  id: 't1',
+  userId: 'u1',
+  name: 'Standard',
+  description: null,
+  isDefault: false,
+  createdAt: 0,
+  updatedAt: 0,
+  mainService: null,
+  additionalServices: [],
+  ...overrides,
+});
+
+beforeEach(() => {
+  useMainServicesStore.setState({ services: [], loaded: false, isLoading: false, error: null });
+  useAdditionalServicesStore.setState({ services: [], loaded: false, isLoading: false, error: null });
+  useServiceTemplatesStore.setState({ templates: [], loaded: false, isLoading: false, error: null });
+});
+
+const withVat = detailOf({
+  mainService: mainLineOf({ taxRate: 0.2 }),
+  additionalServices: [additionalLineOf({ isSelected: false, price: 12.5, quantity: 2, lineNet: '25.00' })],
+  totals: { net: '90.00', vat: '18.00', gross: '108.00', amount: '108.00' },
+});
+const withoutVat = detailOf({
+  mainService: mainLineOf({ pricePerUnit: 6.125, lineNet: '6.13' }),
+  totals: { net: '6.13', vat: '0.00', gross: '6.13', amount: '6.13' },
+});
+
+describe('session services editor', { timeout: 20_000 }, () => {
+  it.each([
+    { language: 'de', detail: withVat, net: '90,00 €', vat: '18,00 €', gross: '108,00 €', vatLabel: 'USt', unselected: '25,00 €' },
+    { language: 'en', detail: withVat, net: '90.00 €', vat: '18.00 €', gross: '108.00 €', vatLabel: 'VAT', unselected: '25.00 €' },
+    { language: 'de', detail: withoutVat, net: null, vat: null, gross: '6,13 €', vatLabel: null, unselected: null },
+  ] as const)('$language: totals net $net, VAT $vat, gross $gross', async ({ language, detail, net, vat, gross, vatLabel, unselected }) => {
+    initI18n(language);
+    renderEditor(detail);
+    expect(screen.getByTestId('total-gross').textContent).toBe(gross);
+    expect(screen.queryByTestId('total-net')?.textContent ?? null).toBe(net);
+    expect(screen.queryByTestId('total-vat')?.textContent ?? null).toBe(vat);
+    if (vatLabel) expect(screen.getByTestId('total-vat').previousElementSibling?.textContent).toBe(vatLabel);
+    if (unselected) {
+      // An unselected line shows its own total but is not counted (the core's sums above).
+      const row = screen.getByTestId('additional-line');
+      expect(row.className).toContain('ssv-row-unselected');
+      expect(within(row).getByTestId('line-net').textContent).toBe(unselected);
+      expect(within(row).getByRole('checkbox')).toHaveProperty('checked', false);
+    }
+  });
+
+  it('switching a line on sends the whole line with isSelected and shows the new totals', async () => {
+    const { core, user } = renderEditor(withVat, {
+      'sessions.updateAdditionalService': (args) => ({
+        ...withVat,
+        additionalServices: [additionalLineOf({ isSelected: true, price: 12.5, quantity: 2, lineNet: '25.00' })],
+        totals: { net: '115.00', vat: '18.00', gross: '133.00', amount: '133.00' },
+        _args: args,
+      }),
+    });
+    await user.click(screen.getByRole('checkbox', { name: '„Bericht“ einbeziehen' }));
+    await waitFor(() => expect(screen.getByTestId('total-gross').textContent).toBe('133,00 €'));
+    const sent = core.calls.find((c) => c.command === 'sessions.updateAdditionalService')!.args;
+    expect(sent).toMatchObject({ id: 'al1', line: { title: 'Bericht', price: 12.5, quantity: 2, isSelected: true } });
+  });
+
+  it('shows a billed session read-only and writes nothing', async () => {
+    const billed = detailOf({
+      ...withVat,
+      session: sessionOf({ isBilled: true, isBilledOrInvoiced: true, billedAt: 1773400000, templateChoice: 'untouched' }),
+      coverageProviders: [{ id: 'c1', sessionId: 's1', coverageProviderId: 'cp1', useSessionCount: 1.5 }],
+    });
+    const { core } = renderEditor(billed, {
+      'profiles.getCoverageProviders': () => [
+        { id: 'cp1', profileId: 'p1', name: 'ÖGK', createdAt: 0, totalUnits: 10, usedUnits: 1.5, remainingUnits: 8.5, usagePercent: 15 },
+        { id: 'cp2', profileId: 'p1', name: 'BVAEB', createdAt: 0, totalUnits: 5, usedUnits: 0, remainingUnits: 5, usagePercent: 0 },
+      ],
+    }, [template({ isDefault: true })]);
+    expect(await screen.findByText('ÖGK')).toBeTruthy();
+    expect(screen.getByText(/ist abgerechnet/)).toBeTruthy();
+    expect(screen.getByText('1,5')).toBeTruthy();
+    for (const input of screen.getAllByRole('textbox')) expect(input).toHaveProperty('disabled', true);
+    for (const box of screen.getAllByRole('checkbox')) expect(box).toHaveProperty('disabled', true);
+    expect(screen.queryByRole('button')).toBeNull();
+    expect(screen.queryByLabelText('Suchen, um eine Leistung hinzuzufügen …')).toBeNull();
+    expect(core.calls.filter((c) => c.command.startsWith('sessions.'))).toEqual([]);
+  });
+
+  it.each([
+    { scope: 'Nur diese Sitzung', typedRate: null, lineRate: null, catalog: null },
+    { scope: 'Im Katalog speichern', typedRate: null, lineRate: null, catalog: { taxRate: null } },
+    { scope: 'Im Katalog speichern', typedRate: '0', lineRate: 0, catalog: { taxRate: 0 } },
+    { scope: 'Im Katalog speichern', typedRate: '20', lineRate: 0.2, catalog: { taxRate: 0.2 } },
+  ])('edit dialog, "$scope", rate typed $typedRate: line rate $lineRate', async ({ scope, typedRate, lineRate, catalog }) => {
+    const detail = detailOf({ mainService: mainLineOf(), totals: { net: '90.00', vat: '0.00', gross: '90.00', amount: '90.00' } });
+    const { core, user } = renderEditor(detail, {
+      'sessions.updateMainService': (args) => ({
+        ...detail,
+        mainService: mainLineOf({ pricePerUnit: 95, lineNet: '95.00' }),
+        totals: { net: '95.00', vat: '0.00', gross: '95.00', amount: '95.00' },
+        _args: args,
+      }),
+      'services.update': (args) => catalogMainOf({ pricePerUnit: Number(args.pricePerUnit) }),
+    });
+    await user.click(screen.getByRole('button', { name: 'Bearbeiten' }));
+    const dialog = await screen.findByRole('dialog');
+    const price = within(dialog).getByLabelText('Preis pro Einheit');
+    await user.clear(price);
+    await user.type(price, '95');
+    if (typedRate !== null) await user.type(within(dialog).getByLabelText('Steuersatz'), typedRate);
+    await user.click(within(dialog).getByRole('radio', { name: new RegExp(scope) }));
+    await user.click(within(dialog).getByRole('button', { name: 'Speichern' }));
+
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(screen.getByTestId('total-gross').textContent).toBe('95,00 €');
+    const line = core.calls.find((c) => c.command === 'sessions.updateMainService')!.args.line as Record<string, unknown>;
+    expect(line).toMatchObject({ title: 'Einzeltherapie', pricePerUnit: 95, units: 1, mainServiceId: 'm1', taxRate: lineRate, category: null });
+    const update = core.calls.find((c) => c.command === 'services.update');
+    if (!catalog) {
+      expect(update).toBeUndefined();
+    } else {
+      // The catalog keeps its tax paragraph; the rate goes as set, unset stays unset.
+      expect(update!.args).toMatchObject({ kind: 'main', id: 'm1', pricePerUnit: '95', taxParagraph: '§ 6 Abs. 1 Z 19 UStG', ...catalog });
+    }
+  });
+
+  it('a failed catalog update keeps the saved line and says so', async () => {
+    const detail = detailOf({ mainService: mainLineOf() });
+    const { core, user } = renderEditor(detail, {
+      'sessions.updateMainService': () => ({ ...detail, mainService: mainLineOf({ title: 'Neu' }) }),
+      'services.update': () => {
+        throw new CommandError({ kind: 'StorageFailure', code: 'DISK_FULL', message: 'disk full', expected: true });
+      },
+    });
+    await user.click(screen.getByRole('button', { name: 'Bearbeiten' }));
+    const dialog = await screen.findByRole('dialog');
+    await user.clear(within(dialog).getByLabelText('Bezeichnung der Leistung'));
+    await user.type(within(dialog).getByLabelText('Bezeichnung der Leistung'), 'Neu');
+    await user.click(within(dialog).getByRole('radio', { name: /Im Katalog speichern/ }));
+    await user.click(within(dialog).getByRole('button', { name: 'Speichern' }));
+    await waitFor(() => expect(core.count('services.update')).toBe(1));
+    expect(await screen.findByText('Neu')).toBeTruthy();
+    const { useSnackbarStore } = await import('../../shared/toasts/snackbar');
+    await waitFor(() => expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Die Sitzung wurde gespeichert, der Katalogeintrag aber nicht geändert.'));
+  });
+
+  it('refuses an empty title and a price of 0 in the dialog and sends nothing', async () => {
+    const { core, user } = renderEditor(detailOf());
+    await user.click(screen.getByRole('button', { name: /Hauptleistung wählen/ }));
+    await user.click(await screen.findByRole('option', { name: 'Eigene Leistung anlegen …' }));
+    const dialog = await screen.findByRole('dialog');
+    await user.type(within(dialog).getByLabelText('Preis pro Einheit'), '0');
+    await user.click(within(dialog).getByRole('button', { name: 'Speichern' }));
+    expect(within(dialog).getByText('Dieses Feld ist erforderlich.')).toBeTruthy();
+    expect(within(dialog).getByText('Bitte geben Sie einen Wert größer als null ein.')).toBeTruthy();
+    expect(core.count('sessions.setMainService')).toBe(0);
+  });
+
+  it.each([
+    { name: 'an untouched bare session gets the default template once', choice: 'untouched', applies: 1 },
+    { name: '"No template" is kept', choice: 'none', applies: 0 },
+  ] as const)('$name', async ({ choice, applies }) => {
+    const bare = detailOf({ session: sessionOf({ templateChoice: choice }) });
+    const applied = detailOf({
+      session: sessionOf({ templateChoice: 'applied', selectedTemplateId: 't1', selectedTemplateName: 'Standard' }),
+      mainService: mainLineOf(),
+      totals: { net: '90.00', vat: '0.00', gross: '90.00', amount: '90.00' },
+    });
+    const { core } = renderEditor(bare, { 'sessions.applyDefaultTemplate': () => ({ applied: true, detail: applied }) }, [
+      template({ isDefault: true }),
+    ]);
+    await waitFor(() => expect(useServiceTemplatesStore.getState().loaded).toBe(true));
+    if (applies) expect(await screen.findByRole('button', { name: /Leistungsvorlage: Standard/ })).toBeTruthy();
+    else expect(await screen.findByRole('button', { name: /Leistungsvorlage: Keine Vorlage/ })).toBeTruthy();
+    expect(core.count('sessions.applyDefaultTemplate')).toBe(applies);
+  });
+});
