@@ -37,7 +37,8 @@ export function AdditionalServiceRow(props: AdditionalServiceRowProps) {
           disabled={locked}
           onChange={(e) => props.onToggle(e.target.checked)}
         />
-        <QuantityControl label={quantityLabel} value={line.quantity} disabled={locked} onChange={props.onQuantity} />
+        {/* Not locked while saving: the field keeps its focus and draft during the write. */}
+        <QuantityControl label={quantityLabel} value={line.quantity} disabled={readOnly} onChange={props.onQuantity} />
         <span className="ssv-line-title">
           {line.title} <DirectoryBadge source={line.source} sourceCode={line.sourceCode} /> <VatBadge taxRate={line.taxRate} />
         </span>

@@ -79,7 +79,6 @@ export function CoverageBox({ detail, readOnly, saving, onChange }: CoverageBoxP
                 <QuantityControl
                   label={t('session_services.units_used', { name })}
                   value={link.useSessionCount}
-                  disabled={saving}
                   onChange={(count) =>
                     onChange(wishes().map((w) => (w.coverageProviderId === link.coverageProviderId ? { ...w, useSessionCount: count } : w)))
                   }

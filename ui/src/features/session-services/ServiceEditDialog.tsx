@@ -117,7 +117,8 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
   const parsedPrice = parseDecimalText(price, language);
   const parsedUnits = parseDecimalText(units, language);
   const parsedDuration = parseWholeNumberText(duration, DURATION_RANGE);
-  const parsedRate = parseDecimalText(taxRate, language);
+  // "20 %" reads as 20: the sign is decoration like the field's own suffix.
+  const parsedRate = parseDecimalText(taxRate.replace(/%\s*$/, ''), language);
   const parsedFactor = parseDecimalText(factor, language);
 
   const errors: Record<string, string | null> = {

@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useClickOutside } from '../../shared/focus/useClickOutside';
 import { useAdditionalServicesStore, useMainServicesStore } from '../services/catalogStore';
@@ -8,8 +8,35 @@ import type { SessionMainLine } from './types';
 
 const contains = (title: string, query: string) => title.toLocaleLowerCase().includes(query.trim().toLocaleLowerCase());
 
+/**
+ * Arrow keys move a highlight over the options (the "create" entry first), Enter takes it;
+ * the focus stays in the field that owns the list.
+ */
+function useOptionKeys(count: number, take: (index: number) => void) {
+  const [highlight, setHighlight] = useState(0);
+  const at = Math.min(highlight, Math.max(0, count - 1));
+  function onKeyDown(e: KeyboardEvent<HTMLInputElement>): boolean {
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      const step = e.key === 'ArrowDown' ? 1 : -1;
+      setHighlight((at + step + count) % count);
+      return true;
+    }
+    if (e.key === 'Enter') {
+      e.preventDefault();
+      take(at);
+      return true;
+    }
+    return false;
+  }
+  return { highlight: at, setHighlight, onKeyDown };
+}
+
+const optionClass = (highlighted: boolean, extra = '') =>
+  ['ssv-option', extra, highlighted ? 'ssv-option-highlight' : ''].filter(Boolean).join(' ');
+
 /** The catalog lists load once per login when a picker first shows. */
-function useLoadedCatalogs() {
+export function useLoadedCatalogs() {
   const mainLoaded = useMainServicesStore((s) => s.loaded);
   const additionalLoaded = useAdditionalServicesStore((s) => s.loaded);
   useEffect(() => {
@@ -43,6 +70,14 @@ export function MainServiceInlinePicker({ line, disabled, onPick, onCreateNew }:
     setOpen(false);
     setQuery('');
   };
+  const take = (index: number) => {
+    close();
+    if (index === 0) onCreateNew();
+    else if (matches[index - 1]) onPick(matches[index - 1]!);
+  };
+  const keys = useOptionKeys(matches.length + 1, take);
+  const listId = useId();
+  const optionId = (index: number) => `${listId}-${index}`;
 
   return (
     <div className="ssv-picker" ref={root}>
@@ -70,29 +105,48 @@ export function MainServiceInlinePicker({ line, disabled, onPick, onCreateNew }:
           <input
             type="search"
             autoFocus
+            role="combobox"
+            aria-expanded="true"
+            aria-controls={listId}
+            aria-activedescendant={optionId(keys.highlight)}
             aria-label={t('services.search_placeholder')}
             placeholder={t('services.search_placeholder')}
             value={query}
             maxLength={200}
-            onChange={(e) => setQuery(e.target.value)}
+            onChange={(e) => {
+              setQuery(e.target.value);
+              keys.setHighlight(0);
+            }}
             onKeyDown={(e) => {
-              if (e.key === 'Escape') {
-                e.preventDefault();
+              if (keys.onKeyDown(e)) return;
+              if (e.key === 'Escape' || e.key === 'Tab') {
+                if (e.key === 'Escape') e.preventDefault();
                 close();
               }
             }}
           />
-          <ul role="listbox" aria-label={t('session_services.main_service')}>
-            <li role="option" aria-selected={false} className="ssv-option ssv-option-create" onClick={() => (close(), onCreateNew())}>
+          <ul id={listId} role="listbox" aria-label={t('session_services.main_service')}>
+            <li
+              id={optionId(0)}
+              role="option"
+              aria-selected={false}
+              className={optionClass(keys.highlight === 0, 'ssv-option-create')}
+              onMouseDown={(e) => e.preventDefault()}
+              onMouseEnter={() => keys.setHighlight(0)}
+              onClick={() => take(0)}
+            >
               {t('session_services.create_new_main_service')}
             </li>
-            {matches.map((s) => (
+            {matches.map((s, i) => (
               <li
                 key={s.id}
+                id={optionId(i + 1)}
                 role="option"
                 aria-selected={line?.mainServiceId === s.id}
-                className="ssv-option"
-                onClick={() => (close(), onPick(s))}
+                className={optionClass(keys.highlight === i + 1)}
+                onMouseDown={(e) => e.preventDefault()}
+                onMouseEnter={() => keys.setHighlight(i + 1)}
+                onClick={() => take(i + 1)}
               >
                 <span className="ssv-line-title">
                   {s.title} <DirectoryBadge source={s.source} sourceCode={s.sourceCode} />
@@ -132,6 +186,13 @@ export function AdditionalServiceSearch({ usedIds, disabled, onPick, onCreateNew
     setQuery('');
     setOpen(false);
   };
+  const take = (index: number) => {
+    done();
+    if (index === 0) onCreateNew();
+    else if (matches[index - 1]) onPick(matches[index - 1]!);
+  };
+  const keys = useOptionKeys(matches.length + 1, take);
+  const optionId = (index: number) => `${listId}-${index}`;
 
   return (
     <div className="ssv-search" ref={root}>
@@ -140,6 +201,7 @@ export function AdditionalServiceSearch({ usedIds, disabled, onPick, onCreateNew
         role="combobox"
         aria-expanded={open}
         aria-controls={listId}
+        aria-activedescendant={open ? optionId(keys.highlight) : undefined}
         aria-label={t('session_services.search_additional_service')}
         placeholder={t('session_services.search_additional_service')}
         value={query}
@@ -149,10 +211,12 @@ export function AdditionalServiceSearch({ usedIds, disabled, onPick, onCreateNew
         onChange={(e) => {
           setQuery(e.target.value);
           setOpen(true);
+          keys.setHighlight(0);
         }}
         onKeyDown={(e) => {
-          if (e.key === 'Escape') {
-            e.preventDefault();
+          if (open && keys.onKeyDown(e)) return;
+          if (e.key === 'Escape' || e.key === 'Tab') {
+            if (e.key === 'Escape') e.preventDefault();
             setOpen(false);
           }
         }}
@@ -165,11 +229,28 @@ export function AdditionalServiceSearch({ usedIds, disabled, onPick, onCreateNew
       {open && !disabled && (
         <div className="ssv-dropdown">
           <ul id={listId} role="listbox" aria-label={t('session_services.additional_services')}>
-            <li role="option" aria-selected={false} className="ssv-option ssv-option-create" onClick={() => (done(), onCreateNew())}>
+            <li
+              id={optionId(0)}
+              role="option"
+              aria-selected={false}
+              className={optionClass(keys.highlight === 0, 'ssv-option-create')}
+              onMouseDown={(e) => e.preventDefault()}
+              onMouseEnter={() => keys.setHighlight(0)}
+              onClick={() => take(0)}
+            >
               {t('session_services.create_new_additional_service')}
             </li>
-            {matches.map((s) => (
-              <li key={s.id} role="option" aria-selected={false} className="ssv-option" onClick={() => (done(), onPick(s))}>
+            {matches.map((s, i) => (
+              <li
+                key={s.id}
+                id={optionId(i + 1)}
+                role="option"
+                aria-selected={false}
+                className={optionClass(keys.highlight === i + 1)}
+                onMouseDown={(e) => e.preventDefault()}
+                onMouseEnter={() => keys.setHighlight(i + 1)}
+                onClick={() => take(i + 1)}
+              >
                 <span className="ssv-line-title">
                   {s.title} <DirectoryBadge source={s.source} sourceCode={s.sourceCode} />
                 </span>

@@ -207,3 +207,46 @@ describe('session services editor', { timeout: 20_000 }, () => {
     expect(core.count('sessions.applyDefaultTemplate')).toBe(applies);
   });
 });
+
+describe('pickers', { timeout: 20_000 }, () => {
+  it('applies a template and "No template" from the menu', async () => {
+    const detail = detailOf({ session: sessionOf({ templateChoice: 'applied', selectedTemplateId: 'gone', selectedTemplateName: 'Alt' }) });
+    const { core, user } = renderEditor(
+      detail,
+      {
+        'sessions.applyTemplate': (args) => detailOf({ session: sessionOf({ templateChoice: 'applied', selectedTemplateId: String(args.templateId) }) }),
+        'sessions.chooseNoTemplate': () => detailOf({ session: sessionOf({ templateChoice: 'none' }) }),
+      },
+      [template({ id: 't2', name: 'Zweitgespräch' }), template({ id: 't1', name: 'Erstgespräch', isDefault: true })],
+    );
+    // A deleted applied template shows by its stored name.
+    await user.click(await screen.findByRole('button', { name: 'Leistungsvorlage: Alt' }));
+    const entries = screen.getAllByRole('menuitemradio').map((e) => e.textContent);
+    expect(entries).toEqual(['Keine Vorlage', '✓Alt', 'Erstgespräch · Standard', 'Zweitgespräch']);
+    await user.keyboard('{ArrowDown}{Enter}');
+    await waitFor(() => expect(core.calls.find((c) => c.command === 'sessions.applyTemplate')?.args).toEqual({ sessionId: 's1', templateId: 't1' }));
+    await user.click(await screen.findByRole('button', { name: 'Leistungsvorlage: Erstgespräch' }));
+    await user.click(screen.getByRole('menuitemradio', { name: /Keine Vorlage/ }));
+    expect(await screen.findByRole('button', { name: 'Leistungsvorlage: Keine Vorlage' })).toBeTruthy();
+    expect(core.count('sessions.chooseNoTemplate')).toBe(1);
+  });
+
+  it('picks a main service by typing and Enter', async () => {
+    const { core, user } = renderEditor(detailOf(), {
+      'services.getAll': (args) =>
+        args.kind === 'main'
+          ? [catalogMainOf({ id: 'm1', title: 'Einzeltherapie' }), catalogMainOf({ id: 'm2', title: 'Paartherapie' }), catalogMainOf({ id: 'm3', title: 'Paar alt', isActive: false })]
+          : [],
+      'sessions.setMainServiceFromCatalog': () => detailOf({ mainService: mainLineOf({ mainServiceId: 'm2', title: 'Paartherapie' }) }),
+    });
+    await user.click(screen.getByRole('button', { name: /Hauptleistung wählen/ }));
+    await user.type(screen.getByRole('combobox', { name: 'Suchen …' }), 'PAAR');
+    expect(screen.getAllByRole('option').map((o) => o.textContent?.replace(/\s+/g, ' '))).toEqual([
+      'Eigene Leistung anlegen …',
+      'Paartherapie 50 min — 90,00 €',
+    ]);
+    await user.keyboard('{ArrowDown}{Enter}');
+    expect(await screen.findByRole('button', { name: /Paartherapie/ })).toBeTruthy();
+    expect(core.calls.find((c) => c.command === 'sessions.setMainServiceFromCatalog')!.args).toEqual({ sessionId: 's1', mainServiceId: 'm2' });
+  });
+});

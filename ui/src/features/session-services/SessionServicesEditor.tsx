@@ -13,7 +13,7 @@ import { DirectoryBadge, moneyOf, sourceSupportsMultiplier, useLineDetail, VatBa
 import { MultiplierControls } from './MultiplierControls';
 import { QuantityControl } from './QuantityControl';
 import { blankLine, ServiceEditDialog, type EditableLine, type LineInput } from './ServiceEditDialog';
-import { AdditionalServiceSearch, MainServiceInlinePicker } from './ServicePickers';
+import { AdditionalServiceSearch, MainServiceInlinePicker, useLoadedCatalogs } from './ServicePickers';
 import * as commands from './sessionServicesCommands';
 import { TemplatePicker } from './TemplatePicker';
 import type { AdditionalLineInput, LineKind, MainLineInput, SessionDetail } from './types';
@@ -49,6 +49,8 @@ export function SessionServicesEditor({ detail, onDetailChange }: SessionService
   const additionalCatalog = useAdditionalServicesStore((s) => s.services);
   // Sessions whose default template was applied (or refused with "No template") while open.
   const defaultHandled = useRef(new Set<string>());
+  // Factor options and "Save to catalog" need the catalog entries, also on a billed session.
+  useLoadedCatalogs();
   const latest = useRef(detail);
   latest.current = detail;
 
@@ -169,7 +171,7 @@ export function SessionServicesEditor({ detail, onDetailChange }: SessionService
             <QuantityControl
               label={t('session_services.units')}
               value={main.units}
-              disabled={readOnly || saving}
+              disabled={readOnly}
               onChange={(units) => void updateMain({ units })}
             />
           )}

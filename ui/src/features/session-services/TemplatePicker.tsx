@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useClickOutside } from '../../shared/focus/useClickOutside';
 import type { ServiceTemplate } from '../service_templates/serviceTemplatesCommands';
@@ -41,8 +41,35 @@ export function TemplatePicker({ detail, templates, disabled, onApply, onNone }:
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
+  const menu = useRef<HTMLUListElement>(null);
+  const trigger = useRef<HTMLButtonElement>(null);
   useClickOutside(root, open, () => setOpen(false));
   const { session } = detail;
+
+  // The open menu takes the keys, starting at the checked entry.
+  useEffect(() => {
+    if (!open) return;
+    const items = menu.current?.querySelectorAll<HTMLButtonElement>('button:not([disabled])');
+    const checked = menu.current?.querySelector<HTMLButtonElement>('button[aria-checked="true"]:not([disabled])');
+    (checked ?? items?.[0])?.focus();
+  }, [open]);
+
+  function onMenuKeyDown(e: KeyboardEvent<HTMLUListElement>) {
+    const items = [...(menu.current?.querySelectorAll<HTMLButtonElement>('button:not([disabled])') ?? [])];
+    const at = items.indexOf(document.activeElement as HTMLButtonElement);
+    const moves: Record<string, number> = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: items.length - 1 };
+    if (e.key in moves && items.length > 0) {
+      e.preventDefault();
+      items[(moves[e.key]! + items.length) % items.length]!.focus();
+    } else if (e.key === 'Escape') {
+      e.preventDefault();
+      e.stopPropagation();
+      setOpen(false);
+      trigger.current?.focus();
+    } else if (e.key === 'Tab') {
+      setOpen(false);
+    }
+  }
   const active =
     session.templateChoice === 'applied'
       ? (templates.find((tp) => tp.id === session.selectedTemplateId) ?? null)
@@ -63,6 +90,7 @@ export function TemplatePicker({ detail, templates, disabled, onApply, onNone }:
   return (
     <div className="ssv-template-picker" ref={root}>
       <button
+        ref={trigger}
         type="button"
         className="button ssv-template-button"
         aria-haspopup="menu"
@@ -74,7 +102,7 @@ export function TemplatePicker({ detail, templates, disabled, onApply, onNone }:
         {label} ▾
       </button>
       {open && (
-        <ul className="ssv-menu" role="menu">
+        <ul ref={menu} className="ssv-menu" role="menu" onKeyDown={onMenuKeyDown}>
           <li role="none">
             <button type="button" role="menuitemradio" aria-checked={session.templateChoice === 'none'} onClick={() => choose(onNone)}>
               <span className="ssv-check">{session.templateChoice === 'none' ? '✓' : ''}</span>
