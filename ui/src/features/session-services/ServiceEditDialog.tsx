@@ -1,6 +1,7 @@
 import { useEffect, useId, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { createLogger } from '../../core/logging/logger';
+import { blockSignAndExponentKeys } from '../../core/utils/numberInput';
 import { Dialog } from '../../shared/dialog/Dialog';
 import { decimalInputText, parseDecimalText, parseWholeNumberText } from '../../shared/format/numberText';
 import { DecimalInput } from '../../shared/forms/DecimalInput';
@@ -101,6 +102,7 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
   const [percentages, setPercentages] = useState<number[]>(FALLBACK_PERCENTAGES);
   const [checked, setChecked] = useState(false);
   const [saving, setSaving] = useState(false);
+  const [failed, setFailed] = useState(false);
 
   useEffect(() => {
     let live = true;
@@ -186,9 +188,11 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
           displayOrder: line.displayOrder,
         };
     setSaving(true);
+    setFailed(false);
     const saved = await onSave(input, catalogId !== null && scope === 'catalog');
     setSaving(false);
     if (saved) onClose();
+    else setFailed(true);
   }
 
   const fieldProps = (id: string, name: string) => {
@@ -243,12 +247,19 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
         <div className="svc-field-row">
           <div className="svc-field">
             <label htmlFor={ids.units}>{t(main ? 'session_services.units' : 'session_services.quantity')}</label>
-            <DecimalInput {...fieldProps(ids.units, 'units')} value={units} onChange={setUnits} />
+            <DecimalInput {...fieldProps(ids.units, 'units')} value={units} onChange={setUnits} onKeyDown={blockSignAndExponentKeys} />
             {fieldError(ids.units, 'units')}
           </div>
           <div className="svc-field">
             <label htmlFor={ids.price}>{t(main ? 'services.price_per_unit' : 'services.price')}</label>
-            <DecimalInput {...fieldProps(ids.price, 'price')} unit="€" value={price} onChange={setPrice} required />
+            <DecimalInput
+              {...fieldProps(ids.price, 'price')}
+              unit="€"
+              value={price}
+              onChange={setPrice}
+              onKeyDown={blockSignAndExponentKeys}
+              required
+            />
             {fieldError(ids.price, 'price')}
           </div>
           {main && (
@@ -259,6 +270,7 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
                 inputMode="numeric"
                 autoComplete="off"
                 value={duration}
+                onKeyDown={blockSignAndExponentKeys}
                 onChange={(e) => setDuration(e.target.value)}
               />
               {fieldError(ids.duration, 'duration')}
@@ -339,6 +351,11 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
               </span>
             </label>
           </fieldset>
+        )}
+        {failed && (
+          <p className="svc-form-error" role="alert">
+            {t('services.save_failed')}
+          </p>
         )}
       </form>
     </Dialog>

@@ -176,6 +176,21 @@ describe('session services editor', { timeout: 20_000 }, () => {
     await waitFor(() => expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Die Sitzung wurde gespeichert, der Katalogeintrag aber nicht geändert.'));
   });
 
+  it.each([
+    { code: 'SESSION_BILLED', text: 'Diese Sitzung ist abgerechnet. Ihre Leistungen können nicht mehr geändert werden.' },
+    { code: 'STORAGE_FAILED', text: 'Die Leistungen konnten nicht gespeichert werden. Bitte versuchen Sie es erneut.' },
+  ])('a refused write ($code) keeps the last lines and says why', async ({ code, text }) => {
+    const { user } = renderEditor(withVat, {
+      'sessions.deleteAdditionalService': () => {
+        throw new CommandError({ kind: 'ValidationFailure', code, message: code, expected: true });
+      },
+    });
+    await user.click(screen.getByRole('button', { name: '„Bericht“ löschen' }));
+    expect((await screen.findByRole('alert')).textContent).toBe(text);
+    expect(screen.getByTestId('additional-line')).toBeTruthy();
+    expect(screen.getByTestId('total-gross').textContent).toBe('108,00 €');
+  });
+
   it('refuses an empty title and a price of 0 in the dialog and sends nothing', async () => {
     const { core, user } = renderEditor(detailOf());
     await user.click(screen.getByRole('button', { name: /Hauptleistung wählen/ }));

@@ -67,7 +67,8 @@ export function SessionServicesEditor({ detail, onDetailChange }: SessionService
       return true;
     } catch (e) {
       if (!(e instanceof CommandError && e.expected)) log.error('session services write failed', e);
-      setError(t('session_services.save_failed', { message: e instanceof Error ? e.message : String(e) }));
+      const billed = e instanceof CommandError && (e.code === 'SESSION_BILLED' || e.code === 'SESSION_ALREADY_BILLED');
+      setError(billed ? t('session_services.billed_read_only') : t('session_services.save_failed'));
       return false;
     } finally {
       setSaving(false);
