@@ -12,6 +12,7 @@ import { useCatalogFormat } from '../services/useCatalogFormat';
 import { sourceSupportsMultiplier } from './formatting';
 import { multiplierOptionLabel } from './MultiplierControls';
 import { clampMultiplier, QUANTITY_RANGE, roundToHalf } from './quantity';
+import '../services/services.css';
 import type { AdditionalLineInput, LineKind, MainLineInput, SessionAdditionalLine, SessionMainLine } from './types';
 
 const log = createLogger('service-edit-dialog');
@@ -280,23 +281,33 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
         {hasFactor && (
           <fieldset className="ssv-fieldset">
             <legend>{t('session_services.multiplier_label')}</legend>
-            {options && (
-              <select aria-label={t('session_services.multiplier_label')} value={factorChoice} onChange={(e) => setFactorChoice(e.target.value)}>
-                {options.map((o) => (
-                  <option key={o.value} value={String(o.value)}>
-                    {multiplierOptionLabel(o)}
-                  </option>
-                ))}
-                <option value={CUSTOM}>{t('session_services.multiplier_custom')}</option>
-              </select>
-            )}
-            {(!options || factorChoice === CUSTOM) && (
-              <DecimalInput id={ids.factor} aria-label={t('session_services.multiplier_label')} value={factor} onChange={setFactor} />
-            )}
-            <label htmlFor={ids.reason}>{t('session_services.reason_label')}</label>
-            <textarea id={ids.reason} rows={2} maxLength={500} value={reason} onChange={(e) => setReason(e.target.value)} />
+            <div className="svc-field-row">
+              {options && (
+                <div className="svc-field">
+                  <label htmlFor={`${ids.factor}-choice`}>{t('session_services.multiplier_label')}</label>
+                  <select id={`${ids.factor}-choice`} value={factorChoice} onChange={(e) => setFactorChoice(e.target.value)}>
+                    {options.map((o) => (
+                      <option key={o.value} value={String(o.value)}>
+                        {multiplierOptionLabel(o)}
+                      </option>
+                    ))}
+                    <option value={CUSTOM}>{t('session_services.multiplier_custom')}</option>
+                  </select>
+                </div>
+              )}
+              {(!options || factorChoice === CUSTOM) && (
+                <div className="svc-field">
+                  <label htmlFor={ids.factor}>{t(options ? 'session_services.multiplier_custom' : 'session_services.multiplier_label')}</label>
+                  <DecimalInput id={ids.factor} value={factor} onChange={setFactor} onKeyDown={blockSignAndExponentKeys} />
+                </div>
+              )}
+            </div>
+            <div className="svc-field">
+              <label htmlFor={ids.reason}>{t('session_services.reason_label')}</label>
+              <textarea id={ids.reason} rows={2} maxLength={500} value={reason} onChange={(e) => setReason(e.target.value)} />
+            </div>
             <p className="ssv-effective-price">
-              {t('session_services.effective_price')}: € {effectivePrice.toFixed(2)}
+              {t('session_services.effective_price')}: {format.formatCurrency(effectivePrice)}
             </p>
           </fieldset>
         )}
