@@ -265,3 +265,69 @@ describe('pickers', { timeout: 20_000 }, () => {
     expect(core.calls.find((c) => c.command === 'sessions.setMainServiceFromCatalog')!.args).toEqual({ sessionId: 's1', mainServiceId: 'm2' });
   });
 });
+
+describe('coverage and additional search', { timeout: 20_000 }, () => {
+  const providers = [
+    { id: 'cp1', profileId: 'p1', name: 'ÖGK', createdAt: 0, totalUnits: 10, usedUnits: 0, remainingUnits: 10, usagePercent: 0 },
+    { id: 'cp2', profileId: 'p1', name: 'BVAEB', createdAt: 0, totalUnits: 4.5, usedUnits: 1, remainingUnits: 3.5, usagePercent: 22 },
+    { id: 'cp3', profileId: 'p1', name: 'Leer', createdAt: 0, totalUnits: 0, usedUnits: 0, remainingUnits: 0, usagePercent: 0 },
+  ];
+
+  it('adds a provider with the main units, sends the whole list on a new count and on remove', async () => {
+    const { core, user } = renderEditor(detailOf({ mainService: mainLineOf({ units: 1.5 }) }), {
+      'profiles.getCoverageProviders': () => providers,
+      'sessions.setCoverageProviders': (args) =>
+        detailOf({
+          mainService: mainLineOf({ units: 1.5 }),
+          coverageProviders: (args.providers as { coverageProviderId: string; useSessionCount: number }[]).map((p, i) => ({
+            id: `c${i}`,
+            sessionId: 's1',
+            ...p,
+          })),
+        }),
+    });
+    // Two providers with units: a fold-out; the empty one is not offered.
+    await user.click(await screen.findByRole('button', { name: 'Kostenträger hinzufügen' }));
+    expect(screen.getAllByRole('menuitem').map((m) => m.textContent)).toEqual([
+      'ÖGK (10 / 10 verbleibende Einheiten)',
+      'BVAEB (3,5 / 4,5 verbleibende Einheiten)',
+    ]);
+    await user.click(screen.getByRole('menuitem', { name: /ÖGK/ }));
+    const count = await screen.findByLabelText('Verwendete Einheiten bei ÖGK');
+    expect(count).toHaveProperty('value', '1,5');
+    await user.clear(count);
+    await user.type(count, '3{Enter}');
+    await user.click(await screen.findByRole('button', { name: /Kostenträger hinzufügen: BVAEB/ }));
+    await user.click(await screen.findByRole('button', { name: 'Löschen: ÖGK' }));
+    const sent = core.calls.filter((c) => c.command === 'sessions.setCoverageProviders').map((c) => c.args.providers);
+    expect(sent).toEqual([
+      [{ coverageProviderId: 'cp1', useSessionCount: 1.5 }],
+      [{ coverageProviderId: 'cp1', useSessionCount: 3 }],
+      [
+        { coverageProviderId: 'cp1', useSessionCount: 3 },
+        { coverageProviderId: 'cp2', useSessionCount: 1.5 },
+      ],
+      [{ coverageProviderId: 'cp2', useSessionCount: 1.5 }],
+    ]);
+  });
+
+  it('offers only catalog additional services not yet on the session and adds the picked one', async () => {
+    const { core, user } = renderEditor(withVat, {
+      'services.getAll': (args) =>
+        args.kind === 'additional'
+          ? [
+              { ...catalogMainOf({ id: 'a1', title: 'Bericht' }), kind: 'additional', price: 15 },
+              { ...catalogMainOf({ id: 'a2', title: 'Befundbericht' }), kind: 'additional', price: 30 },
+            ]
+          : [],
+      'sessions.addAdditionalServiceFromCatalog': () => withVat,
+    });
+    await user.type(screen.getByRole('combobox', { name: 'Suchen, um eine Leistung hinzuzufügen …' }), 'bericht');
+    await waitFor(() => expect(screen.getAllByRole('option')).toHaveLength(2));
+    expect(screen.getAllByRole('option')[1]!.textContent).toMatch(/^Befundbericht/);
+    await user.click(screen.getAllByRole('option')[1]!);
+    await waitFor(() => expect(core.count('sessions.addAdditionalServiceFromCatalog')).toBe(1));
+    expect(core.calls.find((c) => c.command === 'sessions.addAdditionalServiceFromCatalog')!.args).toEqual({ sessionId: 's1', additionalServiceId: 'a2' });
+    expect(screen.getByRole('combobox', { name: 'Suchen, um eine Leistung hinzuzufügen …' })).toHaveProperty('value', '');
+  });
+});
