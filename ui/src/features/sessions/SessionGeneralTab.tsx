@@ -14,7 +14,7 @@ import type { SessionDetail, SessionUpdate } from './sessionCommands';
 import { useSessionDetailStore } from './sessionDetailStore';
 import { dayInZone, userTimeZone } from './sessionFilter';
 import { isLocked } from './SessionHeader';
-import { SessionServicesSlot } from './SessionServicesSlot';
+import { SessionServicesEditor } from '../session-services';
 import { useClientRecords } from './useClientRecords';
 import { useSaveLine } from './useSaveLine';
 
@@ -267,7 +267,7 @@ export function SessionGeneralTab({ detail }: { detail: SessionDetail }) {
         </div>
       </section>
 
-      <SessionServicesSlot detail={detail} onDetailChange={applyDetail} />
+      <SessionServicesEditor detail={detail} onDetailChange={applyDetail} />
 
       <section className="session-section" aria-labelledby={`${ids.name}-goals`}>
         <h2 id={`${ids.name}-goals`} className="session-section-title">

@@ -1,4 +1,5 @@
 import { invoke } from '../../core/invoke';
+import type { Session, SessionDetail } from '../session-services/types';
 
 export type SortSessionBy = 'date_asc' | 'date_desc' | 'name_asc' | 'name_desc';
 export type BilledFilter = 'all' | 'billed' | 'unbilled';
@@ -12,72 +13,8 @@ export interface SessionFilter {
   endDate: string | null;
 }
 
-export interface Session {
-  id: string;
-  profileId: string;
-  sessionName: string;
-  customName: string | null;
-  displayName: string;
-  number: number | null;
-  /** Seconds of local midnight of the session's day. */
-  date: number;
-  /** Seconds of the start instant. */
-  time: number;
-  /** The session's local day, YYYY-MM-DD. */
-  day: string;
-  /** The local start, HH:MM. */
-  startTime: string;
-  /** Gross of the selected services, "108.00"; null without services. */
-  amount: string | null;
-  accountElementId: string | null;
-  billedAt: number | null;
-  excludedFromFinances: boolean;
-  isBilled: boolean;
-  isBilledOrInvoiced: boolean;
-  isAvailableForBilling: boolean;
-  appointmentId: string | null;
-  templateChoice: 'untouched' | 'none' | 'applied';
-  selectedTemplateId: string | null;
-  selectedTemplateName: string | null;
-  recurrenceId: string | null;
-  recurrenceException: boolean;
-  createdAt: number;
-  updatedAt: number;
-}
-
-export interface SessionGoalLink {
-  id: string;
-  sessionId: string;
-  goalId: string;
-  markedAchievedInSession: boolean;
-}
-
-export interface SessionEventLink {
-  id: string;
-  sessionId: string;
-  eventId: string;
-}
-
-export interface SessionMetricValue {
-  id: string;
-  sessionId: string;
-  metricId: string;
-  value: number;
-}
-
-/** A service line as the core answers it; the services editor owns its shape in detail. */
-export type SessionServiceLine = Record<string, unknown> & { id: string; sessionId: string };
-
-export interface SessionDetail {
-  session: Session;
-  mainService: SessionServiceLine | null;
-  additionalServices: SessionServiceLine[];
-  coverageProviders: { id: string; sessionId: string; coverageProviderId: string; useSessionCount: number }[];
-  goals: SessionGoalLink[];
-  events: SessionEventLink[];
-  metricValues: SessionMetricValue[];
-  totals: { net: string; vat: string; gross: string; amount: string | null };
-}
+// A session and its detail are shaped once, next to the services editor that reads them most closely.
+export type { Session, SessionDetail, SessionEventLink, SessionGoalLink, SessionMetricValue } from '../session-services/types';
 
 export interface SessionUpdate {
   number?: number;
