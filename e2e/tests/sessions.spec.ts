@@ -40,6 +40,10 @@ test.describe('sessions', () => {
       await page.getByRole('button', { name: '+ Neue Sitzung' }).click();
       await expect(page).toHaveURL(/\/sessions\/[0-9a-f-]{36}\?tab=general$/);
       await expect(page.getByRole('heading', { level: 1, name: `${codeName}_1_${today}` })).toBeVisible();
+      // A new session takes the default template's services: its amount shows in the editor and the list.
+      await expect(page.locator('.ssv-editor')).toBeVisible();
+      if (process.env.CARAVELL_E2E_SCREENSHOTS) await page.screenshot({ path: `${process.env.CARAVELL_E2E_SCREENSHOTS}/session-1200.png` });
+      await expect(list.getByRole('option').first()).toContainText('90,00 €');
       await page.getByRole('button', { name: '+ Neue Sitzung' }).click();
       await expect(page.getByRole('heading', { level: 1, name: `${codeName}_2_${today}` })).toBeVisible();
       await expect(list.getByRole('option')).toHaveCount(2);
@@ -70,7 +74,7 @@ test.describe('sessions', () => {
       const confirm = page.getByRole('alertdialog', { name: `Sitzung „${codeName}_1_01.01.25“ löschen?` });
       await expect(confirm.getByRole('button', { name: 'Abbrechen' })).toBeFocused();
       await confirm.getByRole('button', { name: 'Löschen' }).click();
-      await expect(page.getByText('Sitzung gelöscht')).toBeVisible();
+      await expect(page.getByText('Die Sitzung wurde gelöscht.')).toBeVisible();
       await expect(list.getByRole('option')).toHaveCount(1);
       await expect(list.getByRole('option', { name: new RegExp(`${codeName}_1_${today.replace(/\./g, '\\.')}`) })).toBeVisible();
     } finally {

@@ -28,7 +28,7 @@ function SessionRow({
   onOpen: () => void;
 }) {
   const { t } = useTranslation();
-  const { formatDate } = useFormatters();
+  const { formatDate, formatCurrency } = useFormatters();
   return (
     <li
       role="option"
@@ -51,7 +51,7 @@ function SessionRow({
         ) : session.excludedFromFinances ? (
           <span className="session-badge">{t('sessions.excluded_from_finances_badge')}</span>
         ) : null}
-        {session.amount !== null && <span className="session-row-amount">€{session.amount}</span>}
+        {session.amount !== null && <span className="session-row-amount">{formatCurrency(Number(session.amount))}</span>}
       </span>
     </li>
   );

@@ -53,7 +53,7 @@ describe('sessions screen', () => {
     const groups = within(list()).getAllByRole('group');
     expect(groups.map((g) => g.getAttribute('aria-label'))).toEqual(['Jänner 2020', 'Februar 2020']);
     expect(within(groups[0]!).getAllByRole('option')).toHaveLength(2);
-    expect(within(list()).getByRole('option', { name: /AnBe_2_20\.01\.20/ }).textContent).toContain('€108.00');
+    expect(within(list()).getByRole('option', { name: /AnBe_2_20\.01\.20/ }).textContent).toContain('108,00 €');
     expect(within(list()).getByRole('option', { name: /AnBe_3/ }).textContent).toContain('Abgerechnet');
 
     const options = within(list()).getAllByRole('option');
@@ -173,7 +173,7 @@ describe('sessions screen', () => {
     expect(document.activeElement).toBe(within(confirm).getByRole('button', { name: 'Abbrechen' }));
     await userEvent.click(remove);
     await waitFor(() => expect(path()).toBe('/sessions'));
-    expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Sitzung gelöscht');
+    expect(useSnackbarStore.getState().items.map((i) => i.message)).toContain('Die Sitzung wurde gelöscht.');
     expect(document.activeElement).toBe(screen.getByRole('searchbox', { name: 'Sitzungen durchsuchen …' }));
   });
 });
