@@ -92,5 +92,11 @@ test.describe('clinical records and coverage', () => {
       await page.getByRole('tab', { name: tab }).click();
       await expectNoSidewaysScroll(page);
     }
+
+    // Clean up: the client goes again, so later specs start without clients.
+    await page.getByRole('button', { name: 'Aktionen' }).click();
+    await page.getByRole('menuitem', { name: 'Profil löschen' }).click();
+    await page.getByRole('alertdialog', { name: '„Jonas Dorfer“ löschen?' }).getByRole('button', { name: 'Löschen' }).click();
+    await expect(page.getByText('Das Profil wurde gelöscht.')).toBeVisible();
   });
 });

@@ -22,7 +22,7 @@ async function expectArea(page: Page, heading: string, built: boolean) {
 const SIDEBAR_AREAS: [string, string, string, boolean][] = [
   ['Übersicht', '/dashboard', 'Übersicht', true],
   ['Klient:innen', '/profiles', 'Klient:innen', true],
-  ['Sitzungen', '/sessions', 'Sitzungen', false],
+  ['Sitzungen', '/sessions', 'Sitzungen', true],
   ['Kalender', '/calendar', 'Kalender', false],
   ['Abrechnung', '/transactions', 'Abrechnung', false],
   ['Finanzen', '/finance', 'Finanzen', false],
@@ -34,7 +34,7 @@ const ADDRESSES: [string, string, string, boolean, string | null][] = [
   ['/', '/dashboard', 'Übersicht', true, 'Übersicht'],
   ['/login', '/dashboard', 'Übersicht', true, 'Übersicht'],
   ['/profiles/', '/profiles/', 'Klient:innen', true, 'Klient:innen'],
-  ['/sessions/any-session?tab=protocol', '/sessions/any-session?tab=protocol', 'Sitzungen', false, 'Sitzungen'],
+  ['/sessions/any-session?tab=protocol', '/sessions/any-session?tab=protocol', 'Sitzungen', true, 'Sitzungen'],
   // Not in the sidebar while the supervisions switch is off, but the address answers honestly.
   ['/supervisions?tab=list', '/supervisions?tab=list', 'Supervisionen', false, null],
   ['/calendar', '/calendar', 'Kalender', false, 'Kalender'],

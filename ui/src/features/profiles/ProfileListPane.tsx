@@ -55,9 +55,11 @@ interface ProfileListPaneProps {
   onOpen?: (profileId: string) => void;
   /** The chosen client when the address does not name it. */
   selectedProfileId?: string | null;
+  /** The area's heading when another screen shows the list (the sessions area names itself). */
+  title?: string;
 }
 
-export function ProfileListPane({ showAdd = true, onOpen, selectedProfileId }: ProfileListPaneProps = {}) {
+export function ProfileListPane({ showAdd = true, onOpen, selectedProfileId, title }: ProfileListPaneProps = {}) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const routeParams = useParams();
@@ -118,7 +120,7 @@ export function ProfileListPane({ showAdd = true, onOpen, selectedProfileId }: P
   return (
     <aside className="profile-list-pane" aria-label={t('nav.profiles')}>
       <div className="profile-list-tools">
-        <h1 className="profile-list-title">{t('nav.profiles')}</h1>
+        <h1 className="profile-list-title">{title ?? t('nav.profiles')}</h1>
         {showAdd && (
           <button type="button" className="button button-primary profile-add" disabled={status === 'creating'} onClick={() => setCreating(true)}>
             + {t('profiles.add_profile')}

@@ -1,4 +1,5 @@
 import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
 import { Outlet, useNavigate } from 'react-router';
 import { ProfileListPane } from '../profiles/ProfileListPane';
 import { useProfileListStore } from '../profiles/profileListStore';
@@ -8,6 +9,7 @@ import './sessions.css';
 
 /** Master and detail: the clients, or the chosen client's sessions, on the left; one session on the right. */
 export function SessionsLayout() {
+  const { t } = useTranslation();
   const navigate = useNavigate();
   const loadProfiles = useProfileListStore((s) => s.loadProfiles);
   const chosenProfileId = useProfileListStore((s) => s.selectedProfileId);
@@ -30,6 +32,7 @@ export function SessionsLayout() {
       ) : (
         <ProfileListPane
           showAdd={false}
+          title={t('sessions.title')}
           selectedProfileId={chosenProfileId}
           onOpen={(id) => {
             useProfileListStore.getState().setSelectedProfile(id);
