@@ -51,6 +51,17 @@ let loadSequence = 0;
 export const useSessionListStore = create<SessionListState>()(
   persist(
     (set, get) => {
+      // A deleted or moved-away session leaves this client's list; its neighbours may renumber.
+      function dropFromList(id: string): void {
+        set((s) => ({
+          status: 'idle',
+          sessions: s.sessions.filter((x) => x.id !== id),
+          selectedSessionId: s.selectedSessionId === id ? null : s.selectedSessionId,
+        }));
+        const profileId = get().selectedProfileId;
+        if (profileId) void get().resyncSessionsList(profileId);
+      }
+
       async function fetchList(profileId: string): Promise<Session[] | null> {
         const sequence = ++loadSequence;
         const list = await commands.listSessions(profileId, get().filter);
@@ -141,13 +152,7 @@ export const useSessionListStore = create<SessionListState>()(
           set({ status: 'deleting', error: null });
           try {
             await commands.deleteSession(id);
-            set((s) => ({
-              status: 'idle',
-              sessions: s.sessions.filter((x) => x.id !== id),
-              selectedSessionId: s.selectedSessionId === id ? null : s.selectedSessionId,
-            }));
-            const profileId = get().selectedProfileId;
-            if (profileId) void get().resyncSessionsList(profileId);
+            dropFromList(id);
             return true;
           } catch (e) {
             log.warn('deleting a session failed', e);
@@ -160,13 +165,7 @@ export const useSessionListStore = create<SessionListState>()(
           set({ status: 'updating', error: null });
           try {
             const moved = await commands.transferSession(id, targetProfileId);
-            set((s) => ({
-              status: 'idle',
-              sessions: s.sessions.filter((x) => x.id !== id),
-              selectedSessionId: s.selectedSessionId === id ? null : s.selectedSessionId,
-            }));
-            const profileId = get().selectedProfileId;
-            if (profileId) void get().resyncSessionsList(profileId);
+            dropFromList(id);
             return moved;
           } catch (e) {
             log.warn('transferring a session failed', e);

@@ -89,6 +89,40 @@ function GrantFieldsEditor({
 const newGrantDraft = (): GrantDraft => ({ units: '10', date: todayLocalIso(), description: '' });
 
 /** The form that adds a provider, with an optional first grant stored in the same write. */
+// Save error and cancel/submit row shared by the coverage forms; both buttons wait while saving.
+function FormFooter({
+  failed,
+  busy,
+  onCancel,
+  submitDisabled,
+  submitLabel,
+}: {
+  failed: boolean;
+  busy: boolean;
+  onCancel(): void;
+  submitDisabled: boolean;
+  submitLabel: string;
+}) {
+  const { t } = useTranslation();
+  return (
+    <>
+      {failed && (
+        <p className="pf-error" role="alert">
+          {t('profiles.coverage_save_failed')}
+        </p>
+      )}
+      <div className="cov-form-actions">
+        <button type="button" className="button" onClick={onCancel} disabled={busy}>
+          {t('common.cancel')}
+        </button>
+        <button type="submit" className="button button-primary" disabled={submitDisabled || busy}>
+          {submitLabel}
+        </button>
+      </div>
+    </>
+  );
+}
+
 function AddProviderForm({ onDone }: { onDone(): void }) {
   const { t } = useTranslation();
   const { language, formatNumber } = useFormatters();
@@ -154,19 +188,7 @@ function AddProviderForm({ onDone }: { onDone(): void }) {
           </p>
         )}
       </fieldset>
-      {failed && (
-        <p className="pf-error" role="alert">
-          {t('profiles.coverage_save_failed')}
-        </p>
-      )}
-      <div className="cov-form-actions">
-        <button type="button" className="button" onClick={onDone} disabled={busy}>
-          {t('common.cancel')}
-        </button>
-        <button type="submit" className="button button-primary" disabled={name.trim() === '' || busy}>
-          {t('profiles.add')}
-        </button>
-      </div>
+      <FormFooter failed={failed} busy={busy} onCancel={onDone} submitDisabled={name.trim() === ''} submitLabel={t('profiles.add')} />
     </form>
   );
 }
@@ -215,19 +237,7 @@ function GrantForm({ provider, grant, onDone }: { provider: CoverageProvider; gr
       }}
     >
       <GrantFieldsEditor idPrefix={idPrefix} draft={draft} onChange={setDraft} autoFocus warning={warning} />
-      {failed && (
-        <p className="pf-error" role="alert">
-          {t('profiles.coverage_save_failed')}
-        </p>
-      )}
-      <div className="cov-form-actions">
-        <button type="button" className="button" onClick={onDone} disabled={busy}>
-          {t('common.cancel')}
-        </button>
-        <button type="submit" className="button button-primary" disabled={!checked.ok || busy}>
-          {grant ? t('common.save') : t('profiles.add')}
-        </button>
-      </div>
+      <FormFooter failed={failed} busy={busy} onCancel={onDone} submitDisabled={!checked.ok} submitLabel={grant ? t('common.save') : t('profiles.add')} />
     </form>
   );
 }
