@@ -2,29 +2,25 @@
 // real SQLCipher database. Times the `profiles.getAllProfiles` command (search term, default sort,
 // answer as the page gets it) against the bare SQL query of the same rows, interleaved in
 // one run, and prints "RESULT <name> <value> <unit>".
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "runtime/command_table.hpp"
 #include "runtime/session_context.hpp"
-#include "db/database_client.hpp"
-#include "db/migrations.hpp"
 #include "features/profiles/application/profile_use_cases.hpp"
 #include "features/profiles/commands.hpp"
 #include "features/profiles/profiles_json.hpp"
 #include "features/sessions/data/session_counts.hpp"
 #include "platform/clock.hpp"
-#include "crypto/random.hpp"
 #include "platform/uuid.hpp"
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
+using caravell::bench::median;
+using caravell::bench::timed;
 constexpr int kProfiles = 10'000;
 constexpr int kSessions = 100'000;
 constexpr int kRuns = 25;
@@ -40,37 +36,14 @@ const std::vector<std::string> kLastNames = {
     "Fuchs", "Eder", "Fischer", "Schmid", "Winkler", "Weber", "Schwarz", "Maier", "Schneider", "Reiter", "Mayr",
     "Schmidt", "Wimmer", "Egger", "Brunner", "Lang", "Baumgartner", "Auer", "Öztürk", "Ćosić", "Nowak", "Dvořák"};
 
-double msSince(Steady::time_point start) {
-  return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void fail(const std::string& what) {
-  std::cerr << "bench-profiles: " << what << "\n";
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& what) { caravell::bench::fail("bench-profiles", what); }
 
 }  // namespace
 
 int main() {
   using namespace caravell;
-  const auto dir = std::filesystem::temp_directory_path() / ("caravell-bench-profiles-" + randomHex(6));
-  std::filesystem::create_directories(dir);
-  struct Cleanup {
-    std::filesystem::path path;
-    ~Cleanup() { std::filesystem::remove_all(path); }
-  } cleanup{dir};
-
-  db::DatabaseClient database(dir);
-  if (!database.initializeDatabase("bench-passphrase-0123456789abcdef", "bench")) fail("database did not open");
-  if (!db::runMigrations(database)) fail("migrations failed");
-  if (!database.execute("INSERT INTO users (id, email, name) VALUES (?, 'b@example.at', 'bench')", {kUser})) {
-    fail("user insert failed");
-  }
+  bench::BenchDatabase store("bench-profiles", kUser);
+  db::DatabaseClient& database = store.client();
 
   std::mt19937 random(8);
   auto pick = [&](const std::vector<std::string>& pool) { return pool[random() % pool.size()]; };
@@ -129,11 +102,6 @@ int main() {
   std::size_t listRows = 0;
   std::size_t bareRows = 0;
   std::vector<double> listTimes, useCaseTimes, bareTimes, namesOnlyTimes, fullListTimes, narrowTimes;
-  auto timed = [](auto&& work) {
-    const auto start = Steady::now();
-    work();
-    return msSince(start);
-  };
   for (int run = 0; run < kRuns + 2; ++run) {
     const double listMs = timed([&] {
       auto answer = table.invoke("profiles.getAllProfiles", listArgs);

@@ -1,19 +1,16 @@
 // Sessions for a practice of ten years: 10,000 clients and 100,000 sessions, each with
-// a main service and every other one with an additional service, in a real SQLCipher
-// database. Times one client's filtered `sessions.getAll` and `sessions.getUnbilledSessions`
-// (answers as the page gets them) against the bare SQL of the same rows with their
-// amounts, interleaved in one run, and prints "RESULT <name> <value> <unit>".
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
+// a main service and every other one with an additional service, goals and events, in a
+// real SQLCipher database. Times one client's filtered `sessions.getAll`,
+// `sessions.getUnbilledSessions` and one client's timeline (`clinical.getOverview`), each
+// answered as the page gets it, against the bare SQL reading the same rows, interleaved
+// in one run, and prints "RESULT <name> <value> <unit>".
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "crypto/random.hpp"
-#include "db/database_client.hpp"
-#include "db/migrations.hpp"
+#include "bench_support.hpp"
+#include "features/clinical/commands.hpp"
 #include "features/sessions/commands.hpp"
 #include "platform/clock.hpp"
 #include "platform/time_zone.hpp"
@@ -23,45 +20,28 @@
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
+using caravell::bench::median;
+using caravell::bench::timed;
 constexpr int kProfiles = 10'000;
 constexpr int kSessions = 100'000;
 // The client the list is timed for: a long therapy, several years weekly.
 constexpr int kBusyClientSessions = 400;
+// Goals and events across the practice; the busy client's share is fixed below.
+constexpr int kGoals = 30'000;
+constexpr int kEvents = 30'000;
+constexpr int kBusyClientGoals = 25;
+constexpr int kBusyClientEvents = 60;
 constexpr int kRuns = 9;
 constexpr const char* kUser = "bench-user";
 
-double msSince(Steady::time_point start) {
-  return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void fail(const std::string& what) {
-  std::cerr << "bench-sessions: " << what << "\n";
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& what) { caravell::bench::fail("bench-sessions", what); }
 
 }  // namespace
 
 int main() {
   using namespace caravell;
-  const auto dir = std::filesystem::temp_directory_path() / ("caravell-bench-sessions-" + randomHex(6));
-  std::filesystem::create_directories(dir);
-  struct Cleanup {
-    std::filesystem::path path;
-    ~Cleanup() { std::filesystem::remove_all(path); }
-  } cleanup{dir};
-
-  db::DatabaseClient database(dir);
-  if (!database.initializeDatabase("bench-passphrase-0123456789abcdef", "bench")) fail("database did not open");
-  if (!db::runMigrations(database)) fail("migrations failed");
-  if (!database.execute("INSERT INTO users (id, email, name) VALUES (?, 'b@example.at', 'bench')", {kUser})) {
-    fail("user insert failed");
-  }
+  bench::BenchDatabase store("bench-sessions", kUser);
+  db::DatabaseClient& database = store.client();
 
   const TimeZone zone("Europe/Vienna");
   const std::int64_t start = 1'483'228'800;  // 2017-01-01
@@ -105,6 +85,29 @@ int main() {
         if (!done) return err(done.error());
       }
     }
+    // Goals and events, most of them spread over the practice, some for the busy client.
+    for (int i = 0; i < kGoals + kEvents; ++i) {
+      const bool goal = i < kGoals;
+      const int index = goal ? i : i - kGoals;
+      const bool busy = index < (goal ? kBusyClientGoals : kBusyClientEvents);
+      const auto& owner = ids[busy ? 0 : 1 + random() % (kProfiles - 1)];
+      const std::int64_t at = start + static_cast<std::int64_t>(random() % (520 * week));
+      auto done = goal ? tx.execute("INSERT INTO profile_goals (id, profile_id, title, is_achieved, achieved_date, "
+                                    "created_at, updated_at) VALUES (?, ?, 'Ziel', ?, ?, ?, ?)",
+                                    {newUuidV4(), owner, index % 3 == 0, index % 3 == 0 ? db::Value(at + week) : db::Value(),
+                                     at, at})
+                       : tx.execute("INSERT INTO profile_events (id, profile_id, title, description, event_date, "
+                                    "created_at, updated_at) VALUES (?, ?, 'Ereignis', 'Notiz', ?, ?, ?)",
+                                    {newUuidV4(), owner, at, at, at});
+      if (!done) return err(done.error());
+    }
+    for (int i = 0; i < 4; ++i) {
+      auto done = tx.execute("INSERT INTO profile_diagnostics (id, profile_id, clinical_code_id, doctor, contact, date, "
+                             "status, created_at, updated_at) VALUES (?, ?, ?, '', '', ?, ?, ?, ?)",
+                             {newUuidV4(), ids[0], i % 2 == 0 ? "F32.1" : "F41.1", start + i * week,
+                              i == 0 ? "active" : "inactive", start, start});
+      if (!done) return err(done.error());
+    }
     return {};
   });
   if (!filled) fail("filling failed: " + filled.error().message);
@@ -114,6 +117,17 @@ int main() {
   CommandTable table(session);
   auto useCases = std::make_shared<sessions::SessionUseCases>(database, systemClock(), zone, nullptr);
   sessions::registerSessionsCommands(table, useCases);
+  // The overview alone: finance, documents and the calendar hand in nothing here.
+  const auto catalog = std::make_shared<clinical::CodeCatalog>();
+  clinical::ClinicalUseCases clinicalUseCases{
+      .diagnoses = std::make_shared<clinical::DiagnosisUseCases>(database, systemClock(), catalog),
+      .therapy = std::make_shared<clinical::TherapyUseCases>(database, systemClock()),
+      .metrics = std::make_shared<clinical::MetricUseCases>(database, systemClock()),
+      .overview = nullptr,
+  };
+  clinicalUseCases.overview = std::make_shared<clinical::OverviewUseCases>(database, systemClock(),
+                                                                           clinicalUseCases.diagnoses, nullptr);
+  clinical::registerClinicalCommands(table, clinicalUseCases);
 
   // One client's sessions of 2018, searched by its code name, unbilled only.
   const nlohmann::json listArgs = {
@@ -139,13 +153,26 @@ int main() {
       "SELECT s.*, " + grossColumn + " AS gross FROM sessions s JOIN profiles p ON p.id = s.profile_id" + amounts +
       " WHERE p.user_id = ? AND s.billed_at IS NULL AND s.excluded_from_finances = 0 ORDER BY s.date, s.id";
 
-  std::size_t listRows = 0, bareListRows = 0, unbilledRows = 0, bareUnbilledRows = 0;
-  std::vector<double> listTimes, bareListTimes, unbilledTimes, bareUnbilledTimes, unbilledUseCaseTimes;
-  auto timed = [](auto&& work) {
-    const auto begin = Steady::now();
-    work();
-    return msSince(begin);
+  // What the timeline is made of, one statement per kind of row, through the owner.
+  const std::vector<std::string> bareTimelineSql = {
+      "SELECT created_at FROM profiles WHERE id = ?2 AND user_id = ?1",
+      "SELECT s.id, s.session_name, s.date, s.billed_at, s.account_element_id FROM sessions s JOIN profiles p ON "
+      "p.id = s.profile_id WHERE p.user_id = ?1 AND s.profile_id = ?2 ORDER BY s.date, s.time, s.id",
+      "SELECT g.id, g.profile_id, g.title, g.description, g.is_achieved, g.achieved_date, g.achieved_session_id, "
+      "g.created_at FROM profile_goals g JOIN profiles p ON p.id = g.profile_id WHERE p.user_id = ?1 AND "
+      "g.profile_id = ?2 ORDER BY g.created_at DESC, g.id",
+      "SELECT e.id, e.profile_id, e.title, e.description, e.event_date, e.created_at FROM profile_events e JOIN "
+      "profiles p ON p.id = e.profile_id WHERE p.user_id = ?1 AND e.profile_id = ?2 ORDER BY e.event_date DESC, "
+      "e.created_at DESC, e.id",
+      "SELECT d.id, d.clinical_code_id, d.status FROM profile_diagnostics d JOIN profiles p ON p.id = d.profile_id "
+      "WHERE p.user_id = ?1 AND d.profile_id = ?2 ORDER BY d.date DESC, d.created_at DESC, d.id",
   };
+  const nlohmann::json timelineArgs = {{"profileId", ids[0]}};
+
+  std::size_t listRows = 0, bareListRows = 0, unbilledRows = 0, bareUnbilledRows = 0, timelineRows = 0,
+              bareTimelineRows = 0;
+  std::vector<double> listTimes, bareListTimes, unbilledTimes, bareUnbilledTimes, unbilledUseCaseTimes, timelineTimes,
+      bareTimelineTimes;
   for (int run = 0; run < kRuns + 2; ++run) {
     const double listMs = timed([&] {
       auto answer = table.invoke("sessions.getAll", listArgs);
@@ -170,6 +197,20 @@ int main() {
     const double unbilledUseCaseMs = timed([&] {
       if (!useCases->getUnbilledSessions(kUser)) fail("getUnbilledSessions failed");
     });
+    const double timelineMs = timed([&] {
+      auto answer = table.invoke("clinical.getOverview", timelineArgs);
+      if (answer["ok"] != true) fail("clinical.getOverview failed: " + answer.dump().substr(0, 300));
+      timelineRows = answer["value"]["timeline"].size();
+    });
+    const double bareTimelineMs = timed([&] {
+      std::size_t rows = 0;
+      for (const auto& sql : bareTimelineSql) {
+        auto read = database.select(sql, {kUser, ids[0]});
+        if (!read) fail("bare timeline failed: " + read.error().message);
+        rows += read->size();
+      }
+      bareTimelineRows = rows;
+    });
     // The first two runs warm the page cache and the prepared statements.
     if (run >= 2) {
       listTimes.push_back(listMs);
@@ -177,15 +218,21 @@ int main() {
       unbilledTimes.push_back(unbilledMs);
       bareUnbilledTimes.push_back(bareUnbilledMs);
       unbilledUseCaseTimes.push_back(unbilledUseCaseMs);
+      timelineTimes.push_back(timelineMs);
+      bareTimelineTimes.push_back(bareTimelineMs);
     }
   }
   if (listRows != bareListRows) fail("the list and the bare query disagree on the rows");
   if (unbilledRows != bareUnbilledRows) fail("the unbilled list and the bare query disagree on the rows");
 
+  // The timeline has an entry per row read, one more per billed session and achieved goal,
+  // and none for the diagnoses; it must not be shorter than the sessions, goals and events.
+  if (timelineRows < bareTimelineRows - 4 - 1) fail("the timeline misses rows the bare query read");
+
   const double list = median(listTimes), bareList = median(bareListTimes);
   const double unbilled = median(unbilledTimes), bareUnbilled = median(bareUnbilledTimes);
   std::cout << "clients: " << kProfiles << ", sessions: " << kSessions << ", listed: " << listRows
-            << ", unbilled: " << unbilledRows << ", runs: " << kRuns << " (medians)\n";
+            << ", unbilled: " << unbilledRows << ", timeline entries: " << timelineRows << ", runs: " << kRuns << " (medians)\n";
   std::cout << "RESULT sessions_client_list_ms " << list << " ms\n";
   std::cout << "RESULT sessions_client_list_bare_query_ms " << bareList << " ms\n";
   std::cout << "RESULT sessions_client_list_ratio " << list / bareList << " ratio\n";
@@ -193,5 +240,9 @@ int main() {
   std::cout << "RESULT sessions_unbilled_without_answer_ms " << median(unbilledUseCaseTimes) << " ms\n";
   std::cout << "RESULT sessions_unbilled_bare_query_ms " << bareUnbilled << " ms\n";
   std::cout << "RESULT sessions_unbilled_ratio " << unbilled / bareUnbilled << " ratio\n";
+  const double timeline = median(timelineTimes), bareTimeline = median(bareTimelineTimes);
+  std::cout << "RESULT sessions_client_timeline_ms " << timeline << " ms\n";
+  std::cout << "RESULT sessions_client_timeline_bare_query_ms " << bareTimeline << " ms\n";
+  std::cout << "RESULT sessions_client_timeline_ratio " << timeline / bareTimeline << " ratio\n";
   return 0;
 }

@@ -2,6 +2,7 @@
 // the billed lock, transactions with the seams, and the list query.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 #include "features/sessions/domain/session_name.hpp"
@@ -266,6 +267,52 @@ TEST_F(SessionsFixture, ListsFilterByBillingAndShowLiveAmountsOnMoney) {
   ASSERT_TRUE(foreign);
   EXPECT_TRUE(foreign->empty());
   EXPECT_FALSE(useCases_->getDetail(kOtherUser, a.id));
+}
+
+// The lists read each session's amount together with its rows; it must be what the
+// detail totals, for a session with several extra lines, one with extras only and one
+// with no services.
+TEST_F(SessionsFixture, ListAmountsAreTheDetailTotals) {
+  const auto full = create(jodo_, vienna(2026, 4, 1, 10));
+  const auto extrasOnly = create(jodo_, vienna(2026, 4, 2, 10));
+  const auto bare = create(jodo_, vienna(2026, 4, 3, 10));
+  SessionMainService main;
+  main.fields.title = "Gespräch";
+  main.pricePerUnit = *Money::parse("90");
+  main.fields.taxRate = 0.2;
+  ASSERT_TRUE(useCases_->setMainService(kUser, full.id, main));
+  auto extra = [&](const Session& session, const char* price, double quantity, bool selected) {
+    SessionAdditionalService line;
+    line.fields.title = "Bericht";
+    line.price = *Money::parse(price);
+    line.quantity = quantity;
+    line.isSelected = selected;
+    ASSERT_TRUE(useCases_->addAdditionalService(kUser, session.id, line));
+  };
+  extra(full, "12.50", 2, true);
+  extra(full, "7.10", 1, true);
+  extra(full, "100", 1, false);
+  extra(extrasOnly, "3.333", 3, true);
+
+  std::map<std::string, std::optional<std::string>> detailAmounts;
+  for (const auto* session : {&full, &extrasOnly, &bare}) {
+    auto detail = useCases_->getDetail(kUser, session->id);
+    ASSERT_TRUE(detail);
+    detailAmounts[session->id] = detail->session.amount;
+  }
+  EXPECT_EQ(detailAmounts[full.id], "140.10");  // 90 + 18 VAT + 25 + 7.10, the unselected line left out
+  EXPECT_EQ(detailAmounts[extrasOnly.id], "10.00");
+  EXPECT_EQ(detailAmounts[bare.id], std::nullopt);
+
+  auto list = useCases_->getAll(kUser, jodo_, {});
+  auto unbilled = useCases_->getUnbilledSessions(kUser);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(unbilled);
+  for (const auto* sessions : {&*list, &*unbilled}) {
+    ASSERT_EQ(sessions->size(), 3u);
+    for (const auto& session : *sessions) EXPECT_EQ(session.amount, detailAmounts[session.id]) << session.sessionName;
+  }
+  EXPECT_EQ(unbilled->front().id, full.id);  // oldest first
 }
 
 TEST_F(SessionsFixture, TransferRenumbersBothClients) {

@@ -1,7 +1,6 @@
 #include "features/sessions/data/session_repository.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "common/search_text.hpp"
 #include "features/sessions/domain/session_services_total.hpp"
@@ -14,6 +13,7 @@ constexpr std::string_view kSessionColumns =
     "s.id, s.profile_id, s.session_name, s.date, s.time, s.amount, s.account_element_id, s.billed_at, "
     "s.excluded_from_finances, s.appointment_id, s.template_choice, s.selected_template_id, "
     "s.selected_template_name, s.recurrence_id, s.recurrence_exception, s.custom_name, s.created_at, s.updated_at";
+constexpr std::size_t kSessionColumnCount = 18;
 // Every read that starts from a command goes through the owner of the profile.
 constexpr std::string_view kOwnedSessions = " FROM sessions s JOIN profiles p ON p.id = s.profile_id WHERE p.user_id = ?";
 
@@ -159,42 +159,52 @@ Result<std::optional<Session>> SessionRepository::findByAppointmentId(const std:
   return std::optional<Session>(std::move(found->front()));
 }
 
-Result<void> SessionRepository::fillAmounts(std::vector<Session>& sessions, const std::string& where,
-                                            const db::Params& params) {
-  if (sessions.empty()) return {};
-  const std::string ids = "SELECT s.id" + where;
-  std::unordered_map<std::string, std::vector<PricedLine>> lines;
-  lines.reserve(sessions.size());
-  auto collect = [&](std::string_view sql) -> Result<void> {
-    auto rows = lane_.select(sql, params);
-    if (!rows) return err(databaseFailure("Failed to get sessions", rows.error()));
-    for (const auto& row : *rows) {
-      lines[row[0].asText().value_or("")].push_back({Money::fromDouble(row[1].asReal().value_or(0)),
-                                                     row[2].asReal().value_or(1), row[3].asReal().value_or(1),
-                                                     row[4].asReal()});
-    }
-    return {};
+Result<std::vector<Session>> SessionRepository::selectOwnedWithAmounts(std::string_view operation,
+                                                                       const std::string& condition,
+                                                                       const db::Params& params) {
+  // One read: each session with its main line and its selected additional lines, one row
+  // per additional line (or one without). Rows of one session come together, so the
+  // session columns are read once and its lines summed as they pass.
+  auto rows = lane_.select(
+      "SELECT " + std::string(kSessionColumns) +
+          ", m.price_per_unit, m.units, m.multiplier, m.tax_rate, a.price, a.quantity, a.multiplier, a.tax_rate"
+          " FROM sessions s JOIN profiles p ON p.id = s.profile_id"
+          " LEFT JOIN session_service_main m ON m.session_id = s.id"
+          " LEFT JOIN session_service_additional a ON a.session_id = s.id AND a.is_selected = 1"
+          " WHERE p.user_id = ?" +
+          condition + " ORDER BY s.date, s.id",
+      params);
+  if (!rows) return err(databaseFailure(operation, rows.error()));
+  constexpr std::size_t kMain = kSessionColumnCount;
+  constexpr std::size_t kAdditional = kSessionColumnCount + 4;
+  auto lineAt = [](const db::Row& row, std::size_t at) {
+    return PricedLine{Money::fromDouble(row[at].asReal().value_or(0)), row[at + 1].asReal().value_or(1),
+                      row[at + 2].asReal().value_or(1), row[at + 3].asReal()};
   };
-  if (auto main = collect("SELECT session_id, price_per_unit, units, multiplier, tax_rate FROM session_service_main "
-                          "WHERE session_id IN (" + ids + ")");
-      !main) {
-    return main;
+  std::vector<Session> sessions;
+  std::vector<PricedLine> lines;
+  auto closeSession = [&] {
+    if (sessions.empty()) return;
+    sessions.back().amount =
+        lines.empty() ? std::nullopt : formatSessionAmount(computeSessionServicesTotal(lines).gross);
+    lines.clear();
+  };
+  for (const auto& row : *rows) {
+    const auto* id = std::get_if<std::string>(&row[0].storage());
+    if (sessions.empty() || !id || *id != sessions.back().id) {
+      closeSession();
+      sessions.push_back(sessionFromRow(row));
+      if (!row[kMain].isNull()) lines.push_back(lineAt(row, kMain));
+    }
+    if (!row[kAdditional].isNull()) lines.push_back(lineAt(row, kAdditional));
   }
-  if (auto additional = collect("SELECT session_id, price, quantity, multiplier, tax_rate FROM "
-                                "session_service_additional WHERE is_selected = 1 AND session_id IN (" + ids + ")");
-      !additional) {
-    return additional;
-  }
-  for (auto& session : sessions) {
-    const auto it = lines.find(session.id);
-    session.amount = it == lines.end() ? std::nullopt : formatSessionAmount(computeSessionServicesTotal(it->second).gross);
-  }
-  return {};
+  closeSession();
+  return sessions;
 }
 
 Result<std::vector<Session>> SessionRepository::listForProfile(const std::string& userId, const std::string& profileId,
                                                                const SessionListQuery& query) {
-  std::string where = std::string(kOwnedSessions) + " AND s.profile_id = ?";
+  std::string where = " AND s.profile_id = ?";
   db::Params params{userId, profileId};
   if (!query.searchTerm.empty()) {
     const auto patterns = searchPatterns(query.searchTerm);
@@ -211,10 +221,7 @@ Result<std::vector<Session>> SessionRepository::listForProfile(const std::string
   }
   if (query.billedFilter == BilledFilter::Billed) where += " AND s.billed_at IS NOT NULL";
   if (query.billedFilter == BilledFilter::Unbilled) where += " AND s.billed_at IS NULL AND s.excluded_from_finances = 0";
-  auto sessions = selectSessions("Failed to get sessions", where, params);
-  if (!sessions) return sessions;
-  if (auto filled = fillAmounts(*sessions, where, params); !filled) return err(filled.error());
-  return sessions;
+  return selectOwnedWithAmounts("Failed to get sessions", where, params);
 }
 
 Result<std::vector<Session>> SessionRepository::allOfProfile(const std::string& profileId) {
@@ -229,12 +236,8 @@ Result<std::vector<Session>> SessionRepository::inDateRange(const std::string& u
 }
 
 Result<std::vector<Session>> SessionRepository::unbilled(const std::string& userId) {
-  const std::string where =
-      std::string(kOwnedSessions) + " AND s.billed_at IS NULL AND s.excluded_from_finances = 0";
-  auto sessions = selectSessions("Failed to get unbilled sessions", where + " ORDER BY s.date, s.id", {userId});
-  if (!sessions) return sessions;
-  if (auto filled = fillAmounts(*sessions, where, {userId}); !filled) return err(filled.error());
-  return sessions;
+  return selectOwnedWithAmounts("Failed to get unbilled sessions",
+                                " AND s.billed_at IS NULL AND s.excluded_from_finances = 0", {userId});
 }
 
 Result<std::vector<Session>> SessionRepository::byRecurrenceId(const std::string& userId,

@@ -119,8 +119,10 @@ class SessionRepository {
  private:
   Result<std::vector<Session>> selectSessions(std::string_view operation, const std::string& where,
                                               const db::Params& params);
-  // The live amounts of the sessions the same condition selects: two batched reads.
-  Result<void> fillAmounts(std::vector<Session>& sessions, const std::string& where, const db::Params& params);
+  // The user's sessions that also meet `condition` (after "WHERE p.user_id = ?"; `params`
+  // start with the user), oldest first, each with the live amount of its services.
+  Result<std::vector<Session>> selectOwnedWithAmounts(std::string_view operation, const std::string& condition,
+                                                      const db::Params& params);
 
   SqlLane lane_;
 };
