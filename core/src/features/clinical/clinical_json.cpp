@@ -123,10 +123,6 @@ json metricHistoryToJson(const std::vector<MetricSeries>& history) {
   return list;
 }
 
-json sessionLinksToJson(const SessionLinks& links) {
-  return {{"achievedGoalIds", links.achievedGoalIds}, {"eventIds", links.eventIds}};
-}
-
 json overviewToJson(const ProfileOverview& overview) {
   const auto& c = overview.cards;
   json timeline = json::array();

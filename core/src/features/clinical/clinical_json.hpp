@@ -20,7 +20,6 @@ nlohmann::json eventToJson(const TherapeuticEvent& event);
 nlohmann::json globalMetricToJson(const GlobalMetric& metric);
 nlohmann::json profileMetricToJson(const ProfileMetric& metric);
 nlohmann::json metricHistoryToJson(const std::vector<MetricSeries>& history);
-nlohmann::json sessionLinksToJson(const SessionLinks& links);
 nlohmann::json overviewToJson(const ProfileOverview& overview);
 
 template <class T, class Map>

@@ -157,12 +157,6 @@ void registerClinicalCommands(CommandTable& table, const ClinicalUseCases& useCa
     if (auto done = args.finish(); !done) return err(done.error());
     return answerOne(therapy->markGoalAchieved(user.id, *id, *date, sessionId), goalToJson);
   });
-  table.addForUser("clinical.undoGoalAchievedInSession", [therapy](const SessionUser& user, ArgReader& args) -> Result<json> {
-    const auto id = args.text("id", kIdRule);
-    const auto sessionId = args.text("sessionId", kIdRule);
-    if (auto done = args.finish(); !done) return err(done.error());
-    return answerOne(therapy->undoGoalAchievedInSession(user.id, *id, *sessionId), goalToJson);
-  });
 
   // Events.
   table.addForUser("clinical.getEvents", [therapy](const SessionUser& user, ArgReader& args) -> Result<json> {
@@ -187,11 +181,6 @@ void registerClinicalCommands(CommandTable& table, const ClinicalUseCases& useCa
     const auto id = args.text("id", kIdRule);
     if (auto done = args.finish(); !done) return err(done.error());
     return answerDeleted(therapy->deleteEvent(user.id, *id));
-  });
-  table.addForUser("clinical.getSessionLinks", [therapy](const SessionUser& user, ArgReader& args) -> Result<json> {
-    const auto sessionId = args.text("sessionId", kIdRule);
-    if (auto done = args.finish(); !done) return err(done.error());
-    return answerOne(therapy->getSessionLinks(user.id, *sessionId), sessionLinksToJson);
   });
 
   // Metric templates.
@@ -248,14 +237,6 @@ void registerClinicalCommands(CommandTable& table, const ClinicalUseCases& useCa
     const auto profileId = args.text("profileId", kIdRule);
     if (auto done = args.finish(); !done) return err(done.error());
     return answerList(metrics->initializeProfileMetrics(user.id, *profileId), profileMetricToJson);
-  });
-  table.addForUser("clinical.setSessionMetricValue", [metrics](const SessionUser& user, ArgReader& args) -> Result<json> {
-    const auto sessionId = args.text("sessionId", kIdRule);
-    const auto metricId = args.text("metricId", kIdRule);
-    const auto value = args.integer("value", {.min = 0, .max = kMaxMetricValue});
-    if (auto done = args.finish(); !done) return err(done.error());
-    if (auto set = metrics->setSessionMetricValue(user.id, *sessionId, *metricId, *value); !set) return err(set.error());
-    return json(nullptr);
   });
   table.addForUser("clinical.getMetricHistory", [metrics](const SessionUser& user, ArgReader& args) -> Result<json> {
     const auto profileId = args.text("profileId", kIdRule);

@@ -1,6 +1,7 @@
 #pragma once
 // A migrated SQLCipher database with two users, a client of the first, and the clinical
-// commands over it (the code lists injectable).
+// commands over it (the code lists injectable), with the session commands that write a
+// session's goal, event and metric links.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "features/clinical/commands.hpp"
 #include "features/profiles/application/profile_use_cases.hpp"
 #include "features/profiles/commands.hpp"
+#include "features/sessions/commands.hpp"
 #include "platform/uuid.hpp"
 #include "runtime/command_table.hpp"
 #include "runtime/session_context.hpp"
@@ -41,6 +43,7 @@ class ClinicalFixture : public ::testing::Test {
     };
     registerProfilesCommands(*table_, {.database = db(), .clock = clock_, .seams = profileSeams_});
     registerClinicalCommands(*table_, useCases_);
+    sessions::registerSessionsCommands(*table_, std::make_shared<sessions::SessionUseCases>(db(), clock_, zone_, nullptr));
     if (!session_.user()) session_.begin({.id = kUser, .name = "anna"});
     if (profileId_.empty()) profileId_ = value("profiles.createProfile", {{"firstName", "Anna"}, {"lastName", "Berger"}})["id"];
   }
@@ -85,6 +88,7 @@ class ClinicalFixture : public ::testing::Test {
 
   caravell::testing::TestDatabase test_;
   caravell::testing::FakeClock clock_;
+  TimeZone zone_{"Europe/Vienna"};
   SessionContext session_;
   std::unique_ptr<CommandTable> table_;
   std::shared_ptr<profiles::ProfileSeams> profileSeams_;

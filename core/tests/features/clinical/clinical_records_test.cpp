@@ -111,10 +111,10 @@ TEST_F(ClinicalRecords, AFailingWriteChangesNothing) {
        {{"profileId", profileId_}, {"title", "Umzug"}, {"eventDate", "2024-04-01"}, {"sessionId", foreignSession}}, "SESSION_OF_OTHER_CLIENT"},
       {"event without a day", "clinical.createEvent", {{"profileId", profileId_}, {"title", "Umzug"}}, "INVALID_ARGUMENTS"},
       {"missing event", "clinical.updateEvent", {{"id", "nope"}, {"title", "X"}}, "NOT_FOUND"},
-      {"rating above 10", "clinical.setSessionMetricValue",
+      {"rating above 10", "sessions.setMetricValue",
        {{"sessionId", foreignSession}, {"metricId", metric["id"]}, {"value", 11}}, "INVALID_ARGUMENTS"},
-      {"rating in another client's session", "clinical.setSessionMetricValue",
-       {{"sessionId", foreignSession}, {"metricId", metric["id"]}, {"value", 5}}, "SESSION_OF_OTHER_CLIENT"},
+      {"rating in another client's session", "sessions.setMetricValue",
+       {{"sessionId", foreignSession}, {"metricId", metric["id"]}, {"value", 5}}, "SESSION_NOT_FOUND"},
       {"blank metric name", "clinical.updateProfileMetric", {{"id", metric["id"]}, {"name", ""}}, "NAME_REQUIRED"},
       {"control characters", "clinical.createGoal", {{"profileId", profileId_}, {"title", "a\x07"}}, "INVALID_ARGUMENTS"},
   };
@@ -157,7 +157,8 @@ TEST_F(ClinicalRecords, DiagnosesKeepTheDayAndResolveTheirCode) {
   EXPECT_EQ(profile["activeDiagnosisLabels"], json::array({"Mittelgradige depressive Episode"}));
 }
 
-// A goal achieved in a session: link and goal in one write, undone together.
+// A goal achieved in a session: link and goal in one write; taking the session's mark
+// off undoes both.
 TEST_F(ClinicalRecords, GoalsAndEventsInSessions) {
   const auto session = addSession(profileId_, 1'711'843'200, "AnBe-1");
   const auto goal = value("clinical.createGoal", {{"profileId", profileId_}, {"title", " Schlafen "}});
@@ -174,14 +175,23 @@ TEST_F(ClinicalRecords, GoalsAndEventsInSessions) {
 
   const auto event = value("clinical.createEvent", {{"profileId", profileId_}, {"title", "Umzug"}, {"eventDate", "2024-03-31"},
                                                    {"sessionId", session}});
-  auto links = value("clinical.getSessionLinks", {{"sessionId", session}});
-  EXPECT_EQ(links["achievedGoalIds"], json::array({goal["id"]}));
-  EXPECT_EQ(links["eventIds"], json::array({event["id"]}));
+  auto detail = value("sessions.getDetail", {{"id", session}});
+  ASSERT_EQ(detail["goals"].size(), 1u);
+  EXPECT_EQ(detail["goals"][0]["goalId"], goal["id"]);
+  EXPECT_EQ(detail["goals"][0]["markedAchievedInSession"], true);
+  ASSERT_EQ(detail["events"].size(), 1u);
+  EXPECT_EQ(detail["events"][0]["eventId"], event["id"]);
 
-  const auto undone = value("clinical.undoGoalAchievedInSession", {{"id", goal["id"]}, {"sessionId", session}});
+  detail = value("sessions.toggleGoalAchieved", {{"sessionId", session}, {"goalId", goal["id"]}});
+  EXPECT_EQ(detail["goals"][0]["markedAchievedInSession"], false);
+  const auto undone = value("clinical.getGoals", {{"profileId", profileId_}})[0];
   EXPECT_EQ(undone["isAchieved"], false);
   EXPECT_TRUE(undone["achievedDate"].is_null());
   EXPECT_TRUE(undone["achievedSessionId"].is_null());
+  // Achieved in the session again, then unlinked from it: the goal is open again too.
+  value("clinical.markGoalAchieved", {{"id", goal["id"]}, {"date", "2024-03-31"}, {"sessionId", session}});
+  value("sessions.unlinkGoal", {{"sessionId", session}, {"goalId", goal["id"]}});
+  EXPECT_EQ(value("clinical.getGoals", {{"profileId", profileId_}})[0]["isAchieved"], false);
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM session_goals"), 0);
 
   // Achieved on the goals tab, then unmarked through an update.
@@ -219,10 +229,10 @@ TEST_F(ClinicalRecords, MetricHistory) {
   const auto sleep = value("clinical.createProfileMetric", {{"profileId", profileId_}, {"name", "Schlaf"}});
   const auto later = addSession(profileId_, 2'000);
   const auto earlier = addSession(profileId_, 1'000);
-  value("clinical.setSessionMetricValue", {{"sessionId", later}, {"metricId", mood["id"]}, {"value", 7}});
-  value("clinical.setSessionMetricValue", {{"sessionId", earlier}, {"metricId", mood["id"]}, {"value", 3}});
-  value("clinical.setSessionMetricValue", {{"sessionId", earlier}, {"metricId", mood["id"]}, {"value", 4}});  // rewritten
-  value("clinical.setSessionMetricValue", {{"sessionId", earlier}, {"metricId", sleep["id"]}, {"value", 0}});
+  value("sessions.setMetricValue", {{"sessionId", later}, {"metricId", mood["id"]}, {"value", 7}});
+  value("sessions.setMetricValue", {{"sessionId", earlier}, {"metricId", mood["id"]}, {"value", 3}});
+  value("sessions.setMetricValue", {{"sessionId", earlier}, {"metricId", mood["id"]}, {"value", 4}});  // rewritten
+  value("sessions.setMetricValue", {{"sessionId", earlier}, {"metricId", sleep["id"]}, {"value", 0}});
   const auto history = value("clinical.getMetricHistory", {{"profileId", profileId_}});
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history[0]["name"], "Stimmung");

@@ -3,7 +3,6 @@
 #include "common/unicode_text.hpp"
 #include "features/clinical/application/clinical_failures.hpp"
 #include "features/clinical/data/owned_rows.hpp"
-#include "features/clinical/data/session_reader.hpp"
 #include "platform/uuid.hpp"
 
 namespace caravell::clinical {
@@ -148,29 +147,6 @@ Result<std::vector<ProfileMetric>> MetricUseCases::initializeProfileMetrics(cons
       ++made;
     }
     return store_.metrics(userId, profileId);
-  });
-}
-
-Result<void> MetricUseCases::setSessionMetricValue(const std::string& userId, const std::string& sessionId,
-                                                   const std::string& metricId, std::int64_t value) {
-  if (value < 0 || value > kMaxMetricValue) return err(refused("A rating lies within 0–10", "VALUE_OUT_OF_RANGE"));
-  return database_.withTransaction([&](db::Transaction&) -> Result<void> {
-    auto metric = storedMetric(userId, metricId);
-    if (!metric) return err(metric.error());
-    auto owner = sessionProfile(database_, userId, sessionId);
-    if (!owner) return err(owner.error());
-    if (!*owner) return err(notFound("Session not found"));
-    if (**owner != metric->profileId) {
-      return err(refused("The session belongs to another client", "SESSION_OF_OTHER_CLIENT"));
-    }
-    const auto now = nowSeconds();
-    auto written = database_.execute(
-        "INSERT INTO session_metric_values (id, session_id, metric_id, value, created_at, updated_at) "
-        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (session_id, metric_id) DO UPDATE SET value = excluded.value, "
-        "updated_at = excluded.updated_at",
-        {newUuidV4(), sessionId, metricId, value, now, now});
-    if (!written) return err(withOperation(written.error(), "Failed to save metric value"));
-    return {};
   });
 }
 

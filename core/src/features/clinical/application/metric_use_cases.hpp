@@ -34,9 +34,6 @@ class MetricUseCases {
   Result<bool> deleteProfileMetric(const std::string& userId, const std::string& id);
   // One metric per template, only while the client has none, never more than ten.
   Result<std::vector<ProfileMetric>> initializeProfileMetrics(const std::string& userId, const std::string& profileId);
-  // 0–10; 0 means not rated. The session and the metric must be of the same client.
-  Result<void> setSessionMetricValue(const std::string& userId, const std::string& sessionId,
-                                     const std::string& metricId, std::int64_t value);
 
   Result<std::vector<MetricSeries>> getMetricHistory(const std::string& userId, const std::string& profileId);
 

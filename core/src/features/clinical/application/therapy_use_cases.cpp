@@ -135,26 +135,6 @@ Result<Goal> TherapyUseCases::markGoalAchieved(const std::string& userId, const 
   });
 }
 
-Result<Goal> TherapyUseCases::undoGoalAchievedInSession(const std::string& userId, const std::string& id,
-                                                        const std::string& sessionId) {
-  return database_.withTransaction([&](db::Transaction&) -> Result<Goal> {
-    auto goal = storedGoal(userId, id);
-    if (!goal) return err(goal.error());
-    if (auto checked = checkSession(userId, goal->profileId, sessionId); !checked) return err(checked.error());
-    auto unlinked = database_.execute(
-        "DELETE FROM session_goals WHERE session_id = ? AND goal_id = ? AND marked_achieved_in_session = 1",
-        {sessionId, id});
-    if (!unlinked) return err(withOperation(unlinked.error(), "Failed to unlink goal from session"));
-    if (goal->isAchieved && goal->achievedSessionId == sessionId) {
-      auto reset = updateOwned(database_, "profile_goals", userId, id,
-                               {{"is_achieved", false}, {"achieved_date", db::Value()}, {"achieved_session_id", db::Value()}},
-                               nowSeconds(), "Failed to update goal");
-      if (!reset) return err(reset.error());
-    }
-    return storedGoal(userId, id);
-  });
-}
-
 Result<std::vector<TherapeuticEvent>> TherapyUseCases::getEvents(const std::string& userId,
                                                                  const std::string& profileId) {
   return store_.events(userId, profileId);
@@ -212,23 +192,6 @@ Result<bool> TherapyUseCases::deleteEvent(const std::string& userId, const std::
   if (!deleted) return err(deleted.error());
   if (!*deleted) return err(notFound("Event not found"));
   return true;
-}
-
-Result<SessionLinks> TherapyUseCases::getSessionLinks(const std::string& userId, const std::string& sessionId) {
-  auto owner = sessionProfile(database_, userId, sessionId);
-  if (!owner) return err(owner.error());
-  if (!*owner) return err(notFound("Session not found"));
-  SessionLinks links;
-  auto goals = database_.select(
-      "SELECT goal_id FROM session_goals WHERE session_id = ? AND marked_achieved_in_session = 1 ORDER BY created_at, id",
-      {sessionId});
-  if (!goals) return err(withOperation(goals.error(), "Failed to get session goals"));
-  for (const auto& row : *goals) links.achievedGoalIds.push_back(row[0].asText().value_or(""));
-  auto events = database_.select("SELECT event_id FROM session_events WHERE session_id = ? ORDER BY created_at, id",
-                                 {sessionId});
-  if (!events) return err(withOperation(events.error(), "Failed to get session events"));
-  for (const auto& row : *events) links.eventIds.push_back(row[0].asText().value_or(""));
-  return links;
 }
 
 Result<std::optional<MedicalHistory>> TherapyUseCases::getMedicalHistory(const std::string& userId,

@@ -14,12 +14,6 @@
 
 namespace caravell::clinical {
 
-// What a session shows as its own: goals marked achieved in it, events made in it.
-struct SessionLinks {
-  std::vector<std::string> achievedGoalIds;
-  std::vector<std::string> eventIds;
-};
-
 class TherapyUseCases {
  public:
   TherapyUseCases(db::DatabaseClient& database, const Clock& clock);
@@ -33,8 +27,6 @@ class TherapyUseCases {
   // Achieved on the day; with a session, the session's link row is marked too.
   Result<Goal> markGoalAchieved(const std::string& userId, const std::string& id, std::int64_t day,
                                 const std::optional<std::string>& sessionId);
-  // Takes the session's mark off and resets the goal when it was achieved in that session.
-  Result<Goal> undoGoalAchievedInSession(const std::string& userId, const std::string& id, const std::string& sessionId);
 
   Result<std::vector<TherapeuticEvent>> getEvents(const std::string& userId, const std::string& profileId);
   // Title and day required; with a session, linked to it in the same transaction.
@@ -42,8 +34,6 @@ class TherapyUseCases {
                                        const EventFields& fields, const std::optional<std::string>& sessionId);
   Result<TherapeuticEvent> updateEvent(const std::string& userId, const std::string& id, const EventFields& fields);
   Result<bool> deleteEvent(const std::string& userId, const std::string& id);
-
-  Result<SessionLinks> getSessionLinks(const std::string& userId, const std::string& sessionId);
 
   Result<std::optional<MedicalHistory>> getMedicalHistory(const std::string& userId, const std::string& profileId);
   // The existing row, or a new empty one.

@@ -33,6 +33,22 @@ std::int64_t toSeconds(TimePoint time) {
 
 TimePoint fromSeconds(std::int64_t value) { return TimePoint{seconds{value}}; }
 
+// Links a session only to a record of its own client: `write` runs once `recordId` is
+// found in `table` for the session's profile.
+template <class Write>
+Result<void> writeForOwnRecord(SessionRepository& repository, const Session& session, std::string_view table,
+                               std::string_view what, const std::string& recordId, Write&& write) {
+  auto owned = repository.profileRowOfProfile(table, recordId, session.profileId);
+  if (!owned) return err(owned.error());
+  if (!*owned) return err(notFound(std::string(what) + " " + recordId));
+  return write();
+}
+
+Result<void> dropCount(const Result<std::int64_t>& done) {
+  if (!done) return err(done.error());
+  return {};
+}
+
 }  // namespace
 
 TimePoint roundToQuarterHour(TimePoint time) {
@@ -669,20 +685,17 @@ Result<SessionDetail> SessionUseCases::setCoverageProviders(const std::string& u
 
 Result<SessionDetail> SessionUseCases::linkGoal(const std::string& userId, const std::string& sessionId,
                                                 const std::string& goalId) {
-  return editLinks(userId, sessionId, [&](const Session& session) -> Result<void> {
-    auto owned = repository_.profileRowOfProfile("profile_goals", goalId, session.profileId);
-    if (!owned) return err(owned.error());
-    if (!*owned) return err(notFound("Goal " + goalId));
-    return repository_.linkGoal(sessionId, goalId, nowSeconds());
+  return editLinks(userId, sessionId, [&](const Session& session) {
+    return writeForOwnRecord(repository_, session, "profile_goals", "Goal", goalId,
+                             [&] { return repository_.linkGoal(sessionId, goalId, nowSeconds()); });
   });
 }
 
 Result<SessionDetail> SessionUseCases::unlinkGoal(const std::string& userId, const std::string& sessionId,
                                                   const std::string& goalId) {
   return editLinks(userId, sessionId, [&](const Session&) -> Result<void> {
-    auto done = repository_.unlinkGoal(sessionId, goalId);
-    if (!done) return err(done.error());
-    return {};
+    if (auto done = dropCount(repository_.unlinkGoal(sessionId, goalId)); !done) return done;
+    return repository_.releaseGoalAchievedIn(sessionId, goalId, nowSeconds());
   });
 }
 
@@ -696,37 +709,31 @@ Result<SessionDetail> SessionUseCases::toggleGoalAchieved(const std::string& use
                              "Session goal link not found for session " + sessionId + ", goal " + goalId,
                              std::string(kSessionNotFoundCode)));
     }
-    return {};
+    return repository_.releaseGoalAchievedIn(sessionId, goalId, nowSeconds());
   });
 }
 
 Result<SessionDetail> SessionUseCases::linkEvent(const std::string& userId, const std::string& sessionId,
                                                  const std::string& eventId) {
-  return editLinks(userId, sessionId, [&](const Session& session) -> Result<void> {
-    auto owned = repository_.profileRowOfProfile("profile_events", eventId, session.profileId);
-    if (!owned) return err(owned.error());
-    if (!*owned) return err(notFound("Event " + eventId));
-    return repository_.linkEvent(sessionId, eventId, nowSeconds());
+  return editLinks(userId, sessionId, [&](const Session& session) {
+    return writeForOwnRecord(repository_, session, "profile_events", "Event", eventId,
+                             [&] { return repository_.linkEvent(sessionId, eventId, nowSeconds()); });
   });
 }
 
 Result<SessionDetail> SessionUseCases::unlinkEvent(const std::string& userId, const std::string& sessionId,
                                                    const std::string& eventId) {
-  return editLinks(userId, sessionId, [&](const Session&) -> Result<void> {
-    auto done = repository_.unlinkEvent(sessionId, eventId);
-    if (!done) return err(done.error());
-    return {};
-  });
+  return editLinks(userId, sessionId,
+                   [&](const Session&) { return dropCount(repository_.unlinkEvent(sessionId, eventId)); });
 }
 
 Result<SessionDetail> SessionUseCases::setMetricValue(const std::string& userId, const std::string& sessionId,
                                                       const std::string& metricId, std::int64_t value) {
-  return editLinks(userId, sessionId, [&](const Session& session) -> Result<void> {
-    auto owned = repository_.profileRowOfProfile("profile_metrics", metricId, session.profileId);
-    if (!owned) return err(owned.error());
-    if (!*owned) return err(notFound("Metric " + metricId));
-    return repository_.setMetricValue(sessionId, metricId, std::clamp<std::int64_t>(value, 0, kMaxMetricValue),
-                                      nowSeconds());
+  return editLinks(userId, sessionId, [&](const Session& session) {
+    return writeForOwnRecord(repository_, session, "profile_metrics", "Metric", metricId, [&] {
+      return repository_.setMetricValue(sessionId, metricId, std::clamp<std::int64_t>(value, 0, kMaxMetricValue),
+                                        nowSeconds());
+    });
   });
 }
 

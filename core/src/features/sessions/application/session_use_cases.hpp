@@ -126,6 +126,7 @@ class SessionUseCases {
                                              std::vector<CoverageLinkWish> wishes);
 
   Result<SessionDetail> linkGoal(const std::string& userId, const std::string& sessionId, const std::string& goalId);
+  // Unlinking or unmarking a goal that was achieved in this session makes it open again.
   Result<SessionDetail> unlinkGoal(const std::string& userId, const std::string& sessionId, const std::string& goalId);
   Result<SessionDetail> toggleGoalAchieved(const std::string& userId, const std::string& sessionId,
                                            const std::string& goalId);

@@ -107,6 +107,40 @@ SessionAdditionalService additionalFromRow(const db::Row& row) {
   return a;
 }
 
+// A link table between a session and one of its client's records.
+struct LinkTable {
+  std::string_view table;
+  std::string_view recordColumn;
+  // Extra column set on insert (the goal link starts marked), empty for none.
+  std::string_view insertedFlag;
+  std::string_view what;
+};
+constexpr LinkTable kGoalLinks{"session_goals", "goal_id", "marked_achieved_in_session", "goal"};
+constexpr LinkTable kEventLinks{"session_events", "event_id", "", "event"};
+
+// Inserts the link unless it exists, in one statement.
+Result<void> insertLinkOnce(SqlLane& lane, const LinkTable& link, const std::string& sessionId,
+                            const std::string& recordId, std::int64_t now) {
+  const std::string table(link.table);
+  const std::string column(link.recordColumn);
+  const std::string flagColumn = link.insertedFlag.empty() ? "" : ", " + std::string(link.insertedFlag);
+  const std::string flagValue = link.insertedFlag.empty() ? "" : ", 1";
+  auto done = lane.execute("INSERT INTO " + table + " (id, session_id, " + column + flagColumn +
+                               ", created_at, updated_at) SELECT ?, ?, ?" + flagValue + ", ?, ? WHERE NOT EXISTS "
+                               "(SELECT 1 FROM " + table + " WHERE session_id = ? AND " + column + " = ?)",
+                           {newUuidV4(), sessionId, recordId, now, now, sessionId, recordId});
+  if (!done) return err(databaseFailure("Failed to link " + std::string(link.what), done.error()));
+  return {};
+}
+
+Result<std::int64_t> deleteLink(SqlLane& lane, const LinkTable& link, const std::string& sessionId,
+                                const std::string& recordId) {
+  return wrap("Failed to unlink " + std::string(link.what),
+              lane.execute("DELETE FROM " + std::string(link.table) + " WHERE session_id = ? AND " +
+                               std::string(link.recordColumn) + " = ?",
+                           {sessionId, recordId}));
+}
+
 // The values of title … custom_category_id in the column order of the snapshot tables.
 void pushFields(db::Params& params, const ServiceLineFields& f) {
   params.emplace_back(f.title);
@@ -501,17 +535,11 @@ Result<bool> SessionRepository::profileRowOfProfile(std::string_view table, cons
 }
 
 Result<void> SessionRepository::linkGoal(const std::string& sessionId, const std::string& goalId, std::int64_t now) {
-  auto done = lane_.execute(
-      "INSERT INTO session_goals (id, session_id, goal_id, marked_achieved_in_session, created_at, updated_at) "
-      "SELECT ?, ?, ?, 1, ?, ? WHERE NOT EXISTS (SELECT 1 FROM session_goals WHERE session_id = ? AND goal_id = ?)",
-      {newUuidV4(), sessionId, goalId, now, now, sessionId, goalId});
-  if (!done) return err(databaseFailure("Failed to link goal", done.error()));
-  return {};
+  return insertLinkOnce(lane_, kGoalLinks, sessionId, goalId, now);
 }
 
 Result<std::int64_t> SessionRepository::unlinkGoal(const std::string& sessionId, const std::string& goalId) {
-  return wrap("Failed to unlink goal",
-              lane_.execute("DELETE FROM session_goals WHERE session_id = ? AND goal_id = ?", {sessionId, goalId}));
+  return deleteLink(lane_, kGoalLinks, sessionId, goalId);
 }
 
 Result<std::int64_t> SessionRepository::toggleGoalAchieved(const std::string& sessionId, const std::string& goalId,
@@ -522,18 +550,23 @@ Result<std::int64_t> SessionRepository::toggleGoalAchieved(const std::string& se
                             {now, sessionId, goalId}));
 }
 
-Result<void> SessionRepository::linkEvent(const std::string& sessionId, const std::string& eventId, std::int64_t now) {
+Result<void> SessionRepository::releaseGoalAchievedIn(const std::string& sessionId, const std::string& goalId,
+                                                      std::int64_t now) {
   auto done = lane_.execute(
-      "INSERT INTO session_events (id, session_id, event_id, created_at, updated_at) SELECT ?, ?, ?, ?, ? "
-      "WHERE NOT EXISTS (SELECT 1 FROM session_events WHERE session_id = ? AND event_id = ?)",
-      {newUuidV4(), sessionId, eventId, now, now, sessionId, eventId});
-  if (!done) return err(databaseFailure("Failed to link event", done.error()));
+      "UPDATE profile_goals SET is_achieved = 0, achieved_date = NULL, achieved_session_id = NULL, updated_at = ? "
+      "WHERE id = ? AND achieved_session_id = ? AND NOT EXISTS (SELECT 1 FROM session_goals WHERE session_id = ? "
+      "AND goal_id = ? AND marked_achieved_in_session = 1)",
+      {now, goalId, sessionId, sessionId, goalId});
+  if (!done) return err(databaseFailure("Failed to update goal", done.error()));
   return {};
 }
 
+Result<void> SessionRepository::linkEvent(const std::string& sessionId, const std::string& eventId, std::int64_t now) {
+  return insertLinkOnce(lane_, kEventLinks, sessionId, eventId, now);
+}
+
 Result<std::int64_t> SessionRepository::unlinkEvent(const std::string& sessionId, const std::string& eventId) {
-  return wrap("Failed to unlink event",
-              lane_.execute("DELETE FROM session_events WHERE session_id = ? AND event_id = ?", {sessionId, eventId}));
+  return deleteLink(lane_, kEventLinks, sessionId, eventId);
 }
 
 Result<void> SessionRepository::setMetricValue(const std::string& sessionId, const std::string& metricId,

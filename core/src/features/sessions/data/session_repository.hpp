@@ -104,6 +104,9 @@ class SessionRepository {
   Result<void> linkGoal(const std::string& sessionId, const std::string& goalId, std::int64_t now);
   Result<std::int64_t> unlinkGoal(const std::string& sessionId, const std::string& goalId);
   Result<std::int64_t> toggleGoalAchieved(const std::string& sessionId, const std::string& goalId, std::int64_t now);
+  // A goal achieved in this session stops being achieved once the session no longer
+  // marks it (unmarked or unlinked).
+  Result<void> releaseGoalAchievedIn(const std::string& sessionId, const std::string& goalId, std::int64_t now);
   Result<void> linkEvent(const std::string& sessionId, const std::string& eventId, std::int64_t now);
   Result<std::int64_t> unlinkEvent(const std::string& sessionId, const std::string& eventId);
   Result<void> setMetricValue(const std::string& sessionId, const std::string& metricId, std::int64_t value,
