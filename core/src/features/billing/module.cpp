@@ -8,7 +8,7 @@
 namespace caravell::billing {
 
 void install(FeatureContext& ctx) {
-  auto useCases = std::make_shared<BillingUseCases>(ctx.database, ctx.clock);
+  auto useCases = std::make_shared<BillingUseCases>(ctx.database, ctx.clock, ctx.timeZone);
   auto bootstrapFailures = std::make_shared<BootstrapFailures>();
 
   // Every login makes sure the user has a billing account to number bills from;

@@ -18,10 +18,10 @@ std::string nameArg(ArgReader& args, std::string_view field) { return args.optio
 void registerProfilesCommands(CommandTable& table, ProfilesCommandDeps deps) {
   auto useCases = std::make_shared<ProfileUseCases>(deps.database, deps.clock, deps.seams);
 
-  auto fullProfile = [useCases](const Profile& profile) -> json {
+  auto fullProfile = [useCases, zone = deps.zone](const Profile& profile) -> json {
     auto labels = useCases->activeDiagnosisLabels(profile.id);
     // The header can do without diagnosis labels; the profile itself still loads.
-    return profileToJson(profile, labels ? *labels : std::vector<std::string>{}, useCases->clock().now());
+    return profileToJson(profile, labels ? *labels : std::vector<std::string>{}, zone.localDay(useCases->clock().now()));
   };
 
   // The filter is kept by the page between visits and read leniently (profiles_json.hpp).

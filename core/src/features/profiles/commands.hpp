@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "features/profiles/application/profile_use_cases.hpp"
+#include "platform/time_zone.hpp"
 #include "runtime/command_table.hpp"
 
 namespace caravell {
@@ -14,6 +15,8 @@ struct ProfilesCommandDeps {
   // What later features fill in (templates, delete clean-up, session counts, diagnoses);
   // none: nothing extra.
   std::shared_ptr<const profiles::ProfileSeams> seams = nullptr;
+  // The practice's zone: a client's age turns over at its local midnight.
+  TimeZone zone = TimeZone::machine();
 };
 
 // profiles.getAllProfiles, .getProfileByUuid, .getProfileCount, .createProfile, .updateProfile,

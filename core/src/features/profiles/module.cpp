@@ -10,7 +10,7 @@ namespace caravell::profiles {
 void install(FeatureContext& ctx) {
   auto seams = std::make_shared<ProfileSeams>();
   ctx.seams.provide<ProfileSeams>(seams);
-  registerProfilesCommands(ctx.commands, ProfilesCommandDeps{.database = ctx.database, .clock = ctx.clock, .seams = seams});
+  registerProfilesCommands(ctx.commands, ProfilesCommandDeps{.database = ctx.database, .clock = ctx.clock, .seams = seams, .zone = ctx.timeZone});
   registerCoverageCommands(ctx.commands, ctx.database, ctx.clock);
 }
 

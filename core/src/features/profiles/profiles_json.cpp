@@ -1,7 +1,6 @@
 #include "features/profiles/profiles_json.hpp"
 
 #include <array>
-#include <ctime>
 #include <string_view>
 #include <utility>
 
@@ -47,15 +46,6 @@ constexpr std::array<std::pair<std::string_view, ShowProfileFilter>, 3> kShowNam
     {"active", ShowProfileFilter::Active},
     {"inactive", ShowProfileFilter::Inactive},
 }};
-
-
-// Today's civil date on this machine.
-std::optional<std::tm> localDate(TimePoint now) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  if (!localtime_r(&t, &local)) return std::nullopt;
-  return local;
-}
 
 }  // namespace
 
@@ -103,14 +93,9 @@ nlohmann::json listItemToJson(const ProfileListItem& item) {
   return nlohmann::json(std::move(o));
 }
 
-nlohmann::json profileToJson(const Profile& p, const std::vector<std::string>& diagnosisLabels, TimePoint now) {
+nlohmann::json profileToJson(const Profile& p, const std::vector<std::string>& diagnosisLabels, CivilDay today) {
   std::optional<int> age;
-  if (p.birthDate) {
-    if (const auto today = localDate(now)) {
-      age = ageInYears(*p.birthDate, today->tm_year + 1900, static_cast<unsigned>(today->tm_mon + 1),
-                       static_cast<unsigned>(today->tm_mday));
-    }
-  }
+  if (p.birthDate) age = ageInYears(*p.birthDate, today.year, today.month, today.day);
   return {
       {"id", p.id},
       {"userId", p.userId},

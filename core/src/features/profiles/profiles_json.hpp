@@ -8,11 +8,11 @@
 
 #include "features/profiles/domain/profile.hpp"
 #include "features/profiles/domain/profile_filter.hpp"
-#include "platform/clock.hpp"
+#include "platform/time_zone.hpp"
 
 namespace caravell::profiles {
 
-nlohmann::json profileToJson(const Profile& profile, const std::vector<std::string>& diagnosisLabels, TimePoint now);
+nlohmann::json profileToJson(const Profile& profile, const std::vector<std::string>& diagnosisLabels, CivilDay today);
 nlohmann::json listItemToJson(const ProfileListItem& item);
 nlohmann::json settingsToJson(const ProfileSetting& settings);
 

@@ -222,7 +222,7 @@ TEST_F(BillCodeNumbering, ConcurrentAllocationsAreUniqueAndGapFree) {
         std::lock_guard lock(mutex);
         if (outcome) {
           committed.push_back(code);
-          ++expectedCount[{localDayOf(date).year, direction}];
+          ++expectedCount[{localDayOf(date, zone_).year, direction}];
         } else {
           EXPECT_TRUE(fails) << outcome.error().message;
         }

@@ -41,13 +41,43 @@ TEST(BillCodeRendering, TokensAsATable) {
 }
 
 TEST(BillCodeRendering, TheLocalDayDecidesTheYear) {
+  const TimeZone vienna("Europe/Vienna");
   // 31 Dec 23:30 in Vienna is already 22:30 UTC; 1 Jan 00:30 in Vienna is still the old year in UTC.
   EXPECT_EQ(localDayOf(TimePoint{std::chrono::sys_days{std::chrono::year{2025} / 12 / 31}} + std::chrono::hours{22} +
-                       std::chrono::minutes{30}),
+                           std::chrono::minutes{30},
+                       vienna),
             (LocalDay{2025, 12, 31}));
   EXPECT_EQ(localDayOf(TimePoint{std::chrono::sys_days{std::chrono::year{2025} / 12 / 31}} + std::chrono::hours{23} +
-                       std::chrono::minutes{30}),
+                           std::chrono::minutes{30},
+                       vienna),
             (LocalDay{2026, 1, 1}));
+}
+
+// Midnight moves by an hour against UTC when the clocks change; the zone, not the
+// machine, decides.
+TEST(BillCodeRendering, TheLocalDayFollowsTheZoneAcrossClockChanges) {
+  using namespace std::chrono;
+  auto utc = [](int y, unsigned m, unsigned d, int h, int min) {
+    return TimePoint{sys_days{year{y} / month{m} / day{d}}} + hours{h} + minutes{min};
+  };
+  struct Case {
+    const char* name;
+    TimePoint instant;
+    const char* zone;
+    LocalDay expected;
+  };
+  const Case cases[] = {
+      {"last winter night before spring, 23:30 CET", utc(2026, 3, 28, 22, 30), "Europe/Vienna", {2026, 3, 28}},
+      {"spring-forward day, 00:30 CET", utc(2026, 3, 28, 23, 30), "Europe/Vienna", {2026, 3, 29}},
+      {"spring-forward day, 23:30 CEST", utc(2026, 3, 29, 21, 30), "Europe/Vienna", {2026, 3, 29}},
+      {"day after, 00:30 CEST", utc(2026, 3, 29, 22, 30), "Europe/Vienna", {2026, 3, 30}},
+      {"fall-back eve, 23:30 CEST", utc(2026, 10, 24, 21, 30), "Europe/Vienna", {2026, 10, 24}},
+      {"fall-back day, 00:30 CEST", utc(2026, 10, 24, 22, 30), "Europe/Vienna", {2026, 10, 25}},
+      {"fall-back day, 23:30 CET", utc(2026, 10, 25, 22, 30), "Europe/Vienna", {2026, 10, 25}},
+      {"day after, 00:30 CET", utc(2026, 10, 25, 23, 30), "Europe/Vienna", {2026, 10, 26}},
+      {"the same instant in UTC", utc(2026, 10, 24, 22, 30), "UTC", {2026, 10, 24}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(localDayOf(c.instant, TimeZone(c.zone)), c.expected) << c.name;
 }
 
 TEST(Iban, GroupsAndStripsIdempotently) {

@@ -28,7 +28,7 @@ class BillingFixture : public ::testing::Test {
     ASSERT_TRUE(caravell::testing::openMigrated(test_, {kUser, kOtherUser}));
     auto& client = test_.client();
     clock_.set(utc(2026, 6, 15));
-    useCases_ = std::make_unique<BillingUseCases>(client, clock_);
+    useCases_ = std::make_unique<BillingUseCases>(client, clock_, zone_);
   }
 
   db::DatabaseClient& db() { return test_.client(); }
@@ -70,6 +70,7 @@ class BillingFixture : public ::testing::Test {
 
   caravell::testing::TestDatabase test_;
   caravell::testing::FakeClock clock_;
+  TimeZone zone_{"Europe/Vienna"};
   std::unique_ptr<BillingUseCases> useCases_;
 };
 

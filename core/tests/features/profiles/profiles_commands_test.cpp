@@ -113,5 +113,36 @@ TEST_F(ProfilesCommands, AnUnexpectedDatabaseFailureIsReportedOnceAnExpectedOneN
   EXPECT_EQ(attached.sink->events[0]["tags"]["failureType"], "DatabaseFailure");
 }
 
+// A birthday begins at the practice's local midnight, also on the night the clocks
+// change, whatever zone the machine runs in.
+TEST_F(ProfilesCommands, TheAgeTurnsAtThePracticesMidnight) {
+  using namespace std::chrono;
+  const auto id = value("profiles.createProfile", {{"firstName", "Lea"}, {"lastName", "Lenz"}})["id"];
+  value("profiles.updateProfile", {{"id", id}, {"birthDate", "2000-03-29"}});
+  struct Case {
+    const char* name;
+    TimePoint now;
+    const char* zone;
+    int age;
+  };
+  const TimePoint march28 = TimePoint{sys_days{year{2026} / 3 / 28}};
+  const Case cases[] = {
+      {"23:30 CET the evening before", march28 + hours{22} + minutes{30}, "Europe/Vienna", 25},
+      {"00:30 CET on the spring-forward day", march28 + hours{23} + minutes{30}, "Europe/Vienna", 26},
+      {"the same instant is still the 28th in UTC", march28 + hours{23} + minutes{30}, "UTC", 25},
+      {"04:30 CEST on the birthday", march28 + hours{26} + minutes{30}, "Europe/Vienna", 26},
+  };
+  for (const auto& c : cases) {
+    SessionContext session;
+    session.begin({.id = testing::kUser, .name = "anna"});
+    CommandTable table(session);
+    registerProfilesCommands(table, {.database = db(), .clock = clock_, .seams = seams_, .zone = TimeZone(c.zone)});
+    clock_.set(c.now);
+    const auto answer = table.invoke("profiles.getProfileByUuid", {{"id", id}});
+    ASSERT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["value"]["age"], c.age) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace caravell::profiles

@@ -68,8 +68,8 @@ BillCodeSequence newSequence(const std::string& formatId, int year, BillCodeDire
 
 std::string maskSecret(const std::string& secret) { return secret.empty() ? std::string() : std::string(kMask); }
 
-BillingUseCases::BillingUseCases(db::DatabaseClient& database, const Clock& clock)
-    : database_(database), clock_(clock) {}
+BillingUseCases::BillingUseCases(db::DatabaseClient& database, const Clock& clock, TimeZone zone)
+    : database_(database), clock_(clock), zone_(std::move(zone)) {}
 
 std::int64_t BillingUseCases::nowSeconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count();
@@ -115,7 +115,7 @@ Result<std::string> BillingUseCases::bootstrapBillingAccount(const std::string& 
                                     .billingAccountId = account.id,
                                     .pattern = std::string(kDefaultBillCodePattern),
                                     .startNumber = 0};
-    if (auto made = store.create(account, format, localDayOf(clock_.now()).year, now); !made) {
+    if (auto made = store.create(account, format, localDayOf(clock_.now(), zone_).year, now); !made) {
       return err(made.error());
     }
     log().info("Billing account created");
@@ -157,7 +157,7 @@ Result<BillingAccountSummary> BillingUseCases::summarize(BillingStore& store, co
   summary.account = account;
   summary.vat = getVatConfig(account.countryCode.value_or(""));
   summary.readiness = describeBillingAccountReadiness(account);
-  const LocalDay today = localDayOf(clock_.now());
+  const LocalDay today = localDayOf(clock_.now(), zone_);
   summary.year = today.year;
 
   // A numbering read that fails leaves the numbering empty; the account still shows.
@@ -341,7 +341,7 @@ Result<std::optional<std::vector<double>>> BillingUseCases::allowedVatPercentage
 Result<std::string> BillingUseCases::generateNextBillCode(db::Transaction& tx, const std::string& formatId,
                                                           BillCodeDirection direction, std::optional<TimePoint> date) {
   BillingStore store(tx);
-  const LocalDay day = localDayOf(date.value_or(clock_.now()));
+  const LocalDay day = localDayOf(date.value_or(clock_.now()), zone_);
   auto format = store.getFormat(formatId);
   if (!format) return err(format.error());
   if (!*format) return err(formatNotFound());
@@ -361,7 +361,7 @@ Result<std::string> BillingUseCases::generateNextBillCode(db::Transaction& tx, c
 Result<std::string> BillingUseCases::previewNextBillCode(db::Transaction& tx, const std::string& formatId,
                                                          BillCodeDirection direction, std::optional<TimePoint> date) {
   BillingStore store(tx);
-  const LocalDay day = localDayOf(date.value_or(clock_.now()));
+  const LocalDay day = localDayOf(date.value_or(clock_.now()), zone_);
   auto format = store.getFormat(formatId);
   if (!format) return err(format.error());
   if (!*format) return err(formatNotFound());
@@ -383,7 +383,7 @@ Result<std::optional<std::string>> BillingUseCases::getLastBillCode(db::Transact
                                                                     BillCodeDirection direction,
                                                                     std::optional<TimePoint> date) {
   BillingStore store(tx);
-  const LocalDay day = localDayOf(date.value_or(clock_.now()));
+  const LocalDay day = localDayOf(date.value_or(clock_.now()), zone_);
   auto format = store.getFormat(formatId);
   if (!format) return err(format.error());
   if (!*format) return err(formatNotFound());
@@ -397,7 +397,7 @@ Result<std::optional<std::string>> BillingUseCases::getLastBillCode(db::Transact
 Result<void> BillingUseCases::rollbackLastBillCode(db::Transaction& tx, const std::string& formatId,
                                                    BillCodeDirection direction, std::optional<TimePoint> date) {
   BillingStore store(tx);
-  const int year = localDayOf(date.value_or(clock_.now())).year;
+  const int year = localDayOf(date.value_or(clock_.now()), zone_).year;
   auto existing = store.getSequence(formatId, year, direction);
   if (!existing) return err(existing.error());
   if (!*existing || (*existing)->counter <= 0) return err(FailureKind::BillCodeRollback);
@@ -426,7 +426,7 @@ Result<void> BillingUseCases::setBillCodeStartOffset(db::Transaction& tx, const 
     return err(validation("Start offset is too large", "BILL_CODE_START_OFFSET_INVALID"));
   }
   BillingStore store(tx);
-  const int year = localDayOf(date.value_or(clock_.now())).year;
+  const int year = localDayOf(date.value_or(clock_.now()), zone_).year;
   auto format = store.getActiveFormat(billingAccountId);
   if (!format) return err(format.error());
   if (!*format) return err(formatNotFound());

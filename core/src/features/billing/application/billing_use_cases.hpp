@@ -16,6 +16,7 @@
 #include "features/billing/data/billing_store.hpp"
 #include "features/billing/domain/billing_account.hpp"
 #include "platform/clock.hpp"
+#include "platform/time_zone.hpp"
 
 namespace caravell::billing {
 
@@ -94,7 +95,9 @@ std::string maskSecret(const std::string& secret);
 
 class BillingUseCases {
  public:
-  explicit BillingUseCases(db::DatabaseClient& database, const Clock& clock = systemClock());
+  // Bill numbers count per year of the practice's local day.
+  explicit BillingUseCases(db::DatabaseClient& database, const Clock& clock = systemClock(),
+                           TimeZone zone = TimeZone::machine());
 
   // The user's account id; creates the default account when there is none.
   // Two callers at once end with one account and both get its id.
@@ -157,6 +160,7 @@ class BillingUseCases {
 
   db::DatabaseClient& database_;
   const Clock& clock_;
+  TimeZone zone_;
 };
 
 // For the login: makes sure the user has a billing account, with the user's

@@ -1,7 +1,6 @@
 #include "features/billing/domain/bill_code.hpp"
 
 #include <cstdio>
-#include <ctime>
 #include <regex>
 
 namespace caravell::billing {
@@ -27,11 +26,9 @@ std::optional<BillCodeDirection> parseBillCodeDirection(std::string_view text) {
   return std::nullopt;
 }
 
-LocalDay localDayOf(TimePoint time) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)};
+LocalDay localDayOf(TimePoint time, const TimeZone& zone) {
+  const CivilDay day = zone.localDay(time);
+  return {day.year, day.month, day.day};
 }
 
 std::string renderBillCode(std::string_view pattern, BillCodeDirection direction, std::int64_t number, int year,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/clock.hpp"
+#include "platform/time_zone.hpp"
 
 namespace caravell::billing {
 
@@ -20,7 +21,7 @@ std::optional<BillCodeDirection> parseBillCodeDirection(std::string_view text);
 // and the number padded to three digits: E26001, A26001.
 inline constexpr std::string_view kDefaultBillCodePattern = "{EA_E_A}{KreisJahr2}{Nr}";
 
-// A calendar day in the machine's time zone; a number belongs to the year of
+// A calendar day in the practice's time zone; a number belongs to the year of
 // its document's local day.
 struct LocalDay {
   int year = 1970;
@@ -29,7 +30,7 @@ struct LocalDay {
   bool operator==(const LocalDay&) const = default;
 };
 
-LocalDay localDayOf(TimePoint time);
+LocalDay localDayOf(TimePoint time, const TimeZone& zone);
 
 // The tokens, each replaced everywhere, in this order:
 //   {EA_X_Y}      X for income, Y for expense ("{EA_E_A}" → "E" / "A")
