@@ -7,7 +7,8 @@ export async function logIn(page: Page, serve: Serve): Promise<void> {
   await page.getByLabel('Benutzername oder E-Mail-Adresse').fill(serve.account.name);
   await page.getByLabel('Passwort', { exact: true }).fill(serve.account.password);
   await page.getByRole('button', { name: 'Anmelden' }).click();
-  await expect(page).toHaveURL(`${serve.origin}/dashboard`);
+  // The first log-in of a fresh data folder derives the database key: slow on a busy machine.
+  await expect(page).toHaveURL(`${serve.origin}/dashboard`, { timeout: 60_000 });
 }
 
 /** Ends whatever session a test left, through the core, so the next test starts logged out. */
