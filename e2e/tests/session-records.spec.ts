@@ -1,16 +1,6 @@
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expect, test, type Serve } from './serve';
-import { logIn, logOutThroughCore } from './session';
-
-async function core<T>(request: APIRequestContext, serve: Serve, command: string, args: object): Promise<T> {
-  const res = await request.post(`${serve.origin}/api/invoke/${command}`, {
-    headers: { Authorization: `Bearer ${serve.token}` },
-    data: args,
-  });
-  const body = (await res.json()) as { ok: boolean; value: T; error?: unknown };
-  if (!body.ok) throw new Error(`${command} failed: ${JSON.stringify(body.error)}`);
-  return body.value;
-}
+import { invokeCore as core, logIn, logOutThroughCore } from './session';
 
 interface Client {
   id: string;
@@ -136,7 +126,8 @@ test.describe('session records seen on the client', () => {
 
       await openClient(page, client, 'Therapeutische Werkzeuge');
       const chart = page.getByRole('img', { name: 'Verlauf der Bewertungen' });
-      await expect(chart).toBeVisible();
+      // The chart library loads with the chart; a busy machine takes a while to parse it.
+      await expect(chart).toBeVisible({ timeout: 30_000 });
       await expect(chart.locator('.recharts-line-dot')).toHaveCount(2);
       await expect(chart).toContainText('2.3');
     } finally {

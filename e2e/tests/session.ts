@@ -25,3 +25,14 @@ export async function openSettings(page: Page, serve: Serve, entry: string, slug
   await page.getByRole('navigation', { name: 'Einstellungen' }).getByRole('link', { name: entry }).click();
   await expect(page).toHaveURL(`${serve.origin}/settings/${slug}`);
 }
+
+/** Calls a core command as the logged-in page would, for setting up and cleaning up test data. */
+export async function invokeCore<T>(request: APIRequestContext, serve: Serve, command: string, args: object): Promise<T> {
+  const res = await request.post(`${serve.origin}/api/invoke/${command}`, {
+    headers: { Authorization: `Bearer ${serve.token}` },
+    data: args,
+  });
+  const body = (await res.json()) as { ok: boolean; value: T; error?: unknown };
+  if (!body.ok) throw new Error(`${command} failed: ${JSON.stringify(body.error)}`);
+  return body.value;
+}
