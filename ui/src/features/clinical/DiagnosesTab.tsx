@@ -4,9 +4,7 @@ import { CommandError } from '../../core/invoke';
 import { fieldRefusalsOf } from '../../core/invoke/fieldErrors';
 import { useFormatters } from '../../core/session/formatting';
 import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
-import { Dialog } from '../../shared/dialog/Dialog';
 import { STORED_DAY, storedDayDate, storedDayIso, todayLocalIso } from '../../shared/format/calendarDay';
-import { DateInput } from '../../shared/forms/DateInput';
 import { SelectMenu } from '../../shared/select/SelectMenu';
 import { snackbar } from '../../shared/toasts/snackbar';
 import {
@@ -19,6 +17,12 @@ import {
 } from './clinicalCommands';
 import { CodePicker, type CodePickerHandle } from './CodePicker';
 import { useDiagnosesStore } from './diagnosesStore';
+import { RecordDayField } from './RecordDayField';
+import { RecordFormDialog } from './RecordFormDialog';
+import { RecordItem } from './RecordItem';
+import { RecordNameField } from './RecordNameField';
+import { RecordNotesField } from './RecordNotesField';
+import { RecordSection } from './RecordSection';
 import './clinical.css';
 
 const hasDetails = (code: ClinicalCode) => !!code.definition || code.inclusions.length > 0 || code.exclusions.length > 0 || !!code.codingNote;
@@ -64,6 +68,65 @@ function refusalOf(e: unknown): { field: string | null; code: string } {
     return { field: fields[0] ?? null, code: e.code };
   }
   return { field: null, code: 'UNKNOWN' };
+}
+
+interface SourceValues {
+  self: boolean;
+  who: string;
+  contact: string;
+  notes: string;
+}
+
+/** Who diagnosed or prescribed (or the practitioner), their contact, and notes. */
+function SourceFields({
+  ids,
+  selfLabel,
+  whoLabel,
+  values,
+  onSelf,
+  onWho,
+  onContact,
+  onNotes,
+}: {
+  ids: string;
+  selfLabel: string;
+  whoLabel: string;
+  values: SourceValues;
+  onSelf(self: boolean): void;
+  onWho(who: string): void;
+  onContact(contact: string): void;
+  onNotes(notes: string): void;
+}) {
+  const { t } = useTranslation();
+  const { self } = values;
+  return (
+    <>
+      <label className="clin-check pf-span">
+        <input type="checkbox" checked={self} onChange={(e) => onSelf(e.target.checked)} />
+        {selfLabel}
+      </label>
+      <div className="pf-field">
+        <label className="pf-label" htmlFor={`${ids}-who`}>
+          {whoLabel}
+        </label>
+        <input id={`${ids}-who`} className="pf-input" value={self ? '' : values.who} disabled={self} maxLength={300} onChange={(e) => onWho(e.target.value)} />
+      </div>
+      <div className="pf-field">
+        <label className="pf-label" htmlFor={`${ids}-contact`}>
+          {t('profiles.doctor_contact')}
+        </label>
+        <input
+          id={`${ids}-contact`}
+          className="pf-input"
+          value={self ? '' : values.contact}
+          disabled={self}
+          maxLength={300}
+          onChange={(e) => onContact(e.target.value)}
+        />
+      </div>
+      <RecordNotesField id={`${ids}-notes`} label={t('profiles.notes')} value={values.notes} wide onChange={onNotes} />
+    </>
+  );
 }
 
 function DiagnosisDialog({ diagnosis, onClose }: { diagnosis: Diagnostic | null; onClose(): void }) {
@@ -115,20 +178,12 @@ function DiagnosisDialog({ diagnosis, onClose }: { diagnosis: Diagnostic | null;
   }
 
   return (
-    <Dialog
+    <RecordFormDialog
       title={diagnosis ? t('profiles.edit_diagnosis') : t('profiles.add_diagnosis')}
-      onDismiss={busy ? undefined : onClose}
-      className="clin-dialog"
-      footer={
-        <>
-          <button type="button" className="button" onClick={onClose} disabled={busy}>
-            {t('common.cancel')}
-          </button>
-          <button type="button" className="button button-primary" onClick={() => void save()} disabled={busy}>
-            {t('common.save')}
-          </button>
-        </>
-      }
+      busy={busy}
+      wide
+      onSave={() => void save()}
+      onClose={onClose}
     >
       <div className="pf-field">
         <span className="pf-label" id={`${ids}-code`}>
@@ -164,54 +219,33 @@ function DiagnosisDialog({ diagnosis, onClose }: { diagnosis: Diagnostic | null;
             onChange={setStatus}
           />
         </div>
-        <div className="pf-field">
-          <label className="pf-label" htmlFor={`${ids}-date`}>
-            {t('profiles.diagnosis_date')}
-          </label>
-          <DateInput
-            id={`${ids}-date`}
-            className="pf-input"
-            value={date}
-            onChange={(d) => {
-              setDate(d);
-              setDateMissing(false);
-            }}
-          />
-          {dateMissing && (
-            <p className="pf-error" role="alert">
-              {t('common.field_required')}
-            </p>
-          )}
-        </div>
-        <label className="clin-check pf-span">
-          <input type="checkbox" checked={self} onChange={(e) => setSelf(e.target.checked)} />
-          {t('profiles.set_as_diagnoser')}
-        </label>
-        <div className="pf-field">
-          <label className="pf-label" htmlFor={`${ids}-doctor`}>
-            {t('profiles.diagnosing_doctor')}
-          </label>
-          <input id={`${ids}-doctor`} className="pf-input" value={self ? '' : doctor} disabled={self} maxLength={300} onChange={(e) => setDoctor(e.target.value)} />
-        </div>
-        <div className="pf-field">
-          <label className="pf-label" htmlFor={`${ids}-contact`}>
-            {t('profiles.doctor_contact')}
-          </label>
-          <input id={`${ids}-contact`} className="pf-input" value={self ? '' : contact} disabled={self} maxLength={300} onChange={(e) => setContact(e.target.value)} />
-        </div>
-        <div className="pf-field pf-span">
-          <label className="pf-label" htmlFor={`${ids}-notes`}>
-            {t('profiles.notes')}
-          </label>
-          <textarea id={`${ids}-notes`} className="pf-input pf-notes" value={notes} maxLength={100_000} onChange={(e) => setNotes(e.target.value)} />
-        </div>
+        <RecordDayField
+          id={`${ids}-date`}
+          label={t('profiles.diagnosis_date')}
+          value={date}
+          missing={dateMissing}
+          onChange={(d) => {
+            setDate(d);
+            setDateMissing(false);
+          }}
+        />
+        <SourceFields
+          ids={ids}
+          selfLabel={t('profiles.set_as_diagnoser')}
+          whoLabel={t('profiles.diagnosing_doctor')}
+          values={{ self, who: doctor, contact, notes }}
+          onSelf={setSelf}
+          onWho={setDoctor}
+          onContact={setContact}
+          onNotes={setNotes}
+        />
       </div>
       {failed && (
         <p className="pf-error" role="alert">
           {failed}
         </p>
       )}
-    </Dialog>
+    </RecordFormDialog>
   );
 }
 
@@ -270,46 +304,27 @@ function MedicationDialog({ medication, onClose }: { medication: Medication | nu
   }
 
   return (
-    <Dialog
+    <RecordFormDialog
       title={medication ? t('profiles.edit_medication') : t('profiles.add_medication')}
-      onDismiss={busy ? undefined : onClose}
-      className="clin-dialog"
-      footer={
-        <>
-          <button type="button" className="button" onClick={onClose} disabled={busy}>
-            {t('common.cancel')}
-          </button>
-          <button type="button" className="button button-primary" onClick={() => void save()} disabled={busy}>
-            {t('common.save')}
-          </button>
-        </>
-      }
+      busy={busy}
+      wide
+      onSave={() => void save()}
+      onClose={onClose}
     >
       <div className="pf-grid">
-        <div className="pf-field pf-span">
-          <label className="pf-label" htmlFor={`${ids}-name`}>
-            {t('profiles.medication_name')}
-          </label>
-          <input
-            ref={nameInput}
-            id={`${ids}-name`}
-            className="pf-input"
-            value={name}
-            maxLength={200}
-            data-autofocus
-            aria-invalid={nameError ? true : undefined}
-            aria-describedby={nameError ? `${ids}-name-error` : undefined}
-            onChange={(e) => {
-              setName(e.target.value);
-              setNameError(null);
-            }}
-          />
-          {nameError && (
-            <p id={`${ids}-name-error`} className="pf-error" role="alert">
-              {nameError}
-            </p>
-          )}
-        </div>
+        <RecordNameField
+          id={`${ids}-name`}
+          label={t('profiles.medication_name')}
+          inputRef={nameInput}
+          value={name}
+          maxLength={200}
+          error={nameError}
+          wide
+          onChange={(value) => {
+            setName(value);
+            setNameError(null);
+          }}
+        />
         <div className="pf-field">
           <span className="pf-label" id={`${ids}-status`}>
             {t('profiles.medication_status')}
@@ -324,71 +339,40 @@ function MedicationDialog({ medication, onClose }: { medication: Medication | nu
             onChange={setActive}
           />
         </div>
-        <div className="pf-field">
-          <label className="pf-label" htmlFor={`${ids}-date`}>
-            {t('profiles.medication_date')}
-          </label>
-          <DateInput
-            id={`${ids}-date`}
-            className="pf-input"
-            value={date}
-            onChange={(d) => {
-              setDate(d);
-              setDateMissing(false);
-            }}
-          />
-          {dateMissing && (
-            <p className="pf-error" role="alert">
-              {t('common.field_required')}
-            </p>
-          )}
-        </div>
-        <label className="clin-check pf-span">
-          <input
-            type="checkbox"
-            checked={self}
-            onChange={(e) => {
-              setSelf(e.target.checked);
-              setNameError(null);
-            }}
-          />
-          {t('profiles.set_as_prescriber')}
-        </label>
-        <div className="pf-field">
-          <label className="pf-label" htmlFor={`${ids}-prescriber`}>
-            {t('profiles.prescriber')}
-          </label>
-          <input
-            id={`${ids}-prescriber`}
-            className="pf-input"
-            value={self ? '' : prescriber}
-            disabled={self}
-            maxLength={300}
-            onChange={(e) => {
-              setPrescriber(e.target.value);
-              setNameError(null);
-            }}
-          />
-        </div>
-        <div className="pf-field">
-          <label className="pf-label" htmlFor={`${ids}-contact`}>
-            {t('profiles.doctor_contact')}
-          </label>
-          <input id={`${ids}-contact`} className="pf-input" value={self ? '' : contact} disabled={self} maxLength={300} onChange={(e) => setContact(e.target.value)} />
-        </div>
-        <div className="pf-field pf-span">
-          <label className="pf-label" htmlFor={`${ids}-notes`}>
-            {t('profiles.notes')}
-          </label>
-          <textarea id={`${ids}-notes`} className="pf-input pf-notes" value={notes} maxLength={100_000} onChange={(e) => setNotes(e.target.value)} />
-        </div>
+        <RecordDayField
+          id={`${ids}-date`}
+          label={t('profiles.medication_date')}
+          value={date}
+          missing={dateMissing}
+          onChange={(d) => {
+            setDate(d);
+            setDateMissing(false);
+          }}
+        />
+        <SourceFields
+          ids={ids}
+          selfLabel={t('profiles.set_as_prescriber')}
+          whoLabel={t('profiles.prescriber')}
+          values={{ self, who: prescriber, contact, notes }}
+          // The same name is allowed again from another prescriber: a name refusal is stale then.
+          onSelf={(value) => {
+            setSelf(value);
+            setNameError(null);
+          }}
+          onWho={(value) => {
+            setPrescriber(value);
+            setNameError(null);
+          }}
+          onContact={setContact}
+          onNotes={setNotes}
+        />
       </div>
       {failed && (
         <p className="pf-error" role="alert">
           {t('profiles.clinical_save_failed')}
         </p>
       )}
-    </Dialog>
+    </RecordFormDialog>
   );
 }
 
@@ -402,21 +386,17 @@ function DiagnosisItem({ diagnosis, onEdit, onDelete }: { diagnosis: Diagnostic;
   const line = [who, diagnosis.contact, formatDate(storedDayDate(diagnosis.date), STORED_DAY)].filter((x) => x).join(' • ');
   const title = code ? `${code.code} ${code.label}` : t('profiles.unknown_code');
   return (
-    <li className="clin-item">
-      <div className="clin-item-head">
+    <RecordItem
+      name={title}
+      title={
         <span className="clin-item-title">
           {code && <strong className="clin-code">{code.code}</strong>} {code ? code.label : <em>{t('profiles.unknown_code')}</em>}
         </span>
-        <span className={`clin-badge clin-status-${diagnosis.status}`}>{t(`profiles.diagnosis_status_${diagnosis.status}`)}</span>
-        <span className="clin-item-actions">
-          <button type="button" className="link-button" aria-label={t('profiles.edit_named', { name: title })} onClick={onEdit}>
-            {t('common.edit')}
-          </button>
-          <button type="button" className="link-button clin-delete" aria-label={t('profiles.delete_named', { name: title })} onClick={onDelete}>
-            {t('common.delete')}
-          </button>
-        </span>
-      </div>
+      }
+      marker={<span className={`clin-badge clin-status-${diagnosis.status}`}>{t(`profiles.diagnosis_status_${diagnosis.status}`)}</span>}
+      onEdit={onEdit}
+      onDelete={onDelete}
+    >
       <p className="clin-item-line">{line}</p>
       {diagnosis.notes && <p className="clin-item-notes">{diagnosis.notes}</p>}
       {code && hasDetails(code) && (
@@ -431,7 +411,7 @@ function DiagnosisItem({ diagnosis, onEdit, onDelete }: { diagnosis: Diagnostic;
           )}
         </>
       )}
-    </li>
+    </RecordItem>
   );
 }
 
@@ -441,24 +421,20 @@ function MedicationItem({ medication, onEdit, onDelete }: { medication: Medicati
   const who = medication.isSelfDiagnoser ? t('profiles.self_reported') : medication.prescriber;
   const line = [who, medication.contact, formatDate(storedDayDate(medication.date), STORED_DAY)].filter((x) => x).join(' • ');
   return (
-    <li className="clin-item">
-      <div className="clin-item-head">
-        <strong className="clin-item-title">{medication.name}</strong>
+    <RecordItem
+      name={medication.name}
+      title={<strong className="clin-item-title">{medication.name}</strong>}
+      marker={
         <span className={`clin-badge ${medication.isActive ? 'clin-status-active' : 'clin-status-inactive'}`}>
           {medication.isActive ? t('profiles.medication_status_active') : t('profiles.medication_status_inactive')}
         </span>
-        <span className="clin-item-actions">
-          <button type="button" className="link-button" aria-label={t('profiles.edit_named', { name: medication.name })} onClick={onEdit}>
-            {t('common.edit')}
-          </button>
-          <button type="button" className="link-button clin-delete" aria-label={t('profiles.delete_named', { name: medication.name })} onClick={onDelete}>
-            {t('common.delete')}
-          </button>
-        </span>
-      </div>
+      }
+      onEdit={onEdit}
+      onDelete={onDelete}
+    >
       <p className="clin-item-line">{line}</p>
       {medication.notes && <p className="clin-item-notes">{medication.notes}</p>}
-    </li>
+    </RecordItem>
   );
 }
 
@@ -480,6 +456,7 @@ export function DiagnosesTab({ profileId }: { profileId: string }) {
   }, [profileId, load]);
 
   const mine = loadedFor === profileId;
+  const settled = mine && status !== 'loading';
 
   async function confirmDelete() {
     if (!deleting) return;
@@ -506,50 +483,42 @@ export function DiagnosesTab({ profileId }: { profileId: string }) {
           {t('profiles.clinical_load_failed')}
         </p>
       )}
-      <section aria-labelledby="clin-diagnoses-title" className="clin-section">
-        <div className="pf-section-head">
-          <h2 id="clin-diagnoses-title" className="pf-section-title">
-            {t('profiles.diagnoses')}
-          </h2>
-          <button ref={addDiagnosis} type="button" className="button" onClick={() => setEditing({ kind: 'diagnosis', item: null })}>
-            {t('profiles.add_diagnosis')}
-          </button>
-        </div>
-        {mine && status !== 'loading' && diagnoses.length === 0 && <p className="clin-empty">{t('profiles.no_diagnoses')}</p>}
-        <ul className="clin-list">
-          {mine &&
-            diagnoses.map((d) => (
-              <DiagnosisItem
-                key={d.id}
-                diagnosis={d}
-                onEdit={() => setEditing({ kind: 'diagnosis', item: d })}
-                onDelete={() => setDeleting({ kind: 'diagnosis', item: d })}
-              />
-            ))}
-        </ul>
-      </section>
-      <section aria-labelledby="clin-medications-title" className="clin-section">
-        <div className="pf-section-head">
-          <h2 id="clin-medications-title" className="pf-section-title">
-            {t('profiles.medications')}
-          </h2>
-          <button ref={addMedication} type="button" className="button" onClick={() => setEditing({ kind: 'medication', item: null })}>
-            {t('profiles.add_medication')}
-          </button>
-        </div>
-        {mine && status !== 'loading' && medications.length === 0 && <p className="clin-empty">{t('profiles.no_medications')}</p>}
-        <ul className="clin-list">
-          {mine &&
-            medications.map((m) => (
-              <MedicationItem
-                key={m.id}
-                medication={m}
-                onEdit={() => setEditing({ kind: 'medication', item: m })}
-                onDelete={() => setDeleting({ kind: 'medication', item: m })}
-              />
-            ))}
-        </ul>
-      </section>
+      <RecordSection
+        titleId="clin-diagnoses-title"
+        title={t('profiles.diagnoses')}
+        addLabel={t('profiles.add_diagnosis')}
+        addRef={addDiagnosis}
+        onAdd={() => setEditing({ kind: 'diagnosis', item: null })}
+        emptyText={settled && diagnoses.length === 0 ? t('profiles.no_diagnoses') : null}
+      >
+        {mine &&
+          diagnoses.map((d) => (
+            <DiagnosisItem
+              key={d.id}
+              diagnosis={d}
+              onEdit={() => setEditing({ kind: 'diagnosis', item: d })}
+              onDelete={() => setDeleting({ kind: 'diagnosis', item: d })}
+            />
+          ))}
+      </RecordSection>
+      <RecordSection
+        titleId="clin-medications-title"
+        title={t('profiles.medications')}
+        addLabel={t('profiles.add_medication')}
+        addRef={addMedication}
+        onAdd={() => setEditing({ kind: 'medication', item: null })}
+        emptyText={settled && medications.length === 0 ? t('profiles.no_medications') : null}
+      >
+        {mine &&
+          medications.map((m) => (
+            <MedicationItem
+              key={m.id}
+              medication={m}
+              onEdit={() => setEditing({ kind: 'medication', item: m })}
+              onDelete={() => setDeleting({ kind: 'medication', item: m })}
+            />
+          ))}
+      </RecordSection>
       {editing?.kind === 'diagnosis' && <DiagnosisDialog diagnosis={editing.item} onClose={() => setEditing(null)} />}
       {editing?.kind === 'medication' && <MedicationDialog medication={editing.item} onClose={() => setEditing(null)} />}
       {deleting && (

@@ -46,7 +46,7 @@ describe('overview tab', () => {
       ]),
     );
     const stats = await screen.findByRole('region', { name: 'Kennzahlen' });
-    expect(within(stats).getByRole('button', { name: /Offene Beträge/ }).textContent).toContain('242 €');
+    expect(within(stats).getByRole('button', { name: /Offene Beträge/ }).textContent).toContain('241,50 €');
     expect(within(stats).getByRole('button', { name: /Offene Beträge/ }).textContent).toContain('2 offen · 1 überfällig');
     expect(stats.textContent).toContain('3 Wochen');
     const entries = screen.getAllByRole('listitem');

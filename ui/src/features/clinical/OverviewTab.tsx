@@ -101,7 +101,7 @@ export function OverviewTab({ profileId }: { profileId: string }) {
         />
         <StatCard
           title={t('profiles.overview.stats.invoices')}
-          value={formatCurrency(outstanding, { minimumFractionDigits: 0, maximumFractionDigits: 0 })}
+          value={formatCurrency(outstanding)}
           sub={t('profiles.overview.stats.invoices_sub', { count: cards.outstanding.count, overdue: cards.outstanding.overdue })}
           onOpen={() => {
             const first = cards.outstanding.firstTransactionId;

@@ -2,11 +2,15 @@ import { lazy, Suspense, useEffect, useId, useRef, useState, type KeyboardEvent 
 import { useTranslation } from 'react-i18next';
 import { useFormatters } from '../../core/session/formatting';
 import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
-import { Dialog } from '../../shared/dialog/Dialog';
 import { STORED_DAY, storedDayDate, storedDayIso, todayLocalIso } from '../../shared/format/calendarDay';
-import { DateInput } from '../../shared/forms/DateInput';
 import { snackbar } from '../../shared/toasts/snackbar';
 import type { Goal, ProfileMetric, TherapeuticEvent } from './clinicalCommands';
+import { RecordDayField } from './RecordDayField';
+import { RecordFormDialog } from './RecordFormDialog';
+import { RecordItem } from './RecordItem';
+import { RecordNameField } from './RecordNameField';
+import { RecordNotesField } from './RecordNotesField';
+import { RecordSection } from './RecordSection';
 import { MAX_METRICS_PER_PROFILE, useTherapyStore } from './therapyStore';
 import './clinical.css';
 
@@ -63,20 +67,7 @@ function RecordDialog({
   }
 
   return (
-    <Dialog
-      title={title}
-      onDismiss={busy ? undefined : onClose}
-      footer={
-        <>
-          <button type="button" className="button" onClick={onClose} disabled={busy}>
-            {t('common.cancel')}
-          </button>
-          <button type="button" className="button button-primary" onClick={() => void save()} disabled={busy}>
-            {t('common.save')}
-          </button>
-        </>
-      }
-    >
+    <RecordFormDialog title={title} busy={busy} onSave={() => void save()} onClose={onClose}>
       <form
         className="clin-form"
         onSubmit={(e) => {
@@ -84,70 +75,43 @@ function RecordDialog({
           void save();
         }}
       >
-        <div className="pf-field">
-          <label className="pf-label" htmlFor={`${ids}-title`}>
-            {t('profiles.record_title')}
-          </label>
-          <input
-            ref={titleInput}
-            id={`${ids}-title`}
-            className="pf-input"
-            value={draft.title}
-            maxLength={500}
-            data-autofocus
-            aria-invalid={titleMissing || undefined}
-            aria-describedby={titleMissing ? `${ids}-title-error` : undefined}
-            onChange={(e) => {
-              setDraft({ ...draft, title: e.target.value });
-              setTitleMissing(false);
+        <RecordNameField
+          id={`${ids}-title`}
+          label={t('profiles.record_title')}
+          inputRef={titleInput}
+          value={draft.title}
+          maxLength={500}
+          error={titleMissing ? t('profiles.record_title_required') : null}
+          onChange={(title) => {
+            setDraft({ ...draft, title });
+            setTitleMissing(false);
+          }}
+        />
+        {draft.date !== undefined && (
+          <RecordDayField
+            id={`${ids}-date`}
+            label={t('profiles.event_date')}
+            value={draft.date}
+            missing={dateMissing}
+            onChange={(date) => {
+              setDraft({ ...draft, date });
+              setDateMissing(false);
             }}
           />
-          {titleMissing && (
-            <p id={`${ids}-title-error`} className="pf-error" role="alert">
-              {t('profiles.record_title_required')}
-            </p>
-          )}
-        </div>
-        {draft.date !== undefined && (
-          <div className="pf-field">
-            <label className="pf-label" htmlFor={`${ids}-date`}>
-              {t('profiles.event_date')}
-            </label>
-            <DateInput
-              id={`${ids}-date`}
-              className="pf-input"
-              value={draft.date}
-              onChange={(date) => {
-                setDraft({ ...draft, date });
-                setDateMissing(false);
-              }}
-            />
-            {dateMissing && (
-              <p className="pf-error" role="alert">
-                {t('common.field_required')}
-              </p>
-            )}
-          </div>
         )}
-        <div className="pf-field">
-          <label className="pf-label" htmlFor={`${ids}-description`}>
-            {t('profiles.record_description')}
-          </label>
-          <textarea
-            id={`${ids}-description`}
-            className="pf-input pf-notes"
-            value={draft.description}
-            maxLength={100_000}
-            onChange={(e) => setDraft({ ...draft, description: e.target.value })}
-          />
-        </div>
+        <RecordNotesField
+          id={`${ids}-description`}
+          label={t('profiles.record_description')}
+          value={draft.description}
+          onChange={(description) => setDraft({ ...draft, description })}
+        />
         {failed && (
           <p className="pf-error" role="alert">
             {t('profiles.clinical_save_failed')}
           </p>
         )}
       </form>
-    </Dialog>
+    </RecordFormDialog>
   );
 }
 
@@ -172,39 +136,29 @@ function GoalsSection({ onDelete }: { onDelete(target: Deleting): void }) {
   }
 
   return (
-    <section className="clin-section" aria-labelledby="clin-goals-title">
-      <div className="pf-section-head">
-        <h2 id="clin-goals-title" className="pf-section-title">
-          {t('profiles.goals')}
-        </h2>
-        <button type="button" className="button" onClick={() => setEditing('new')}>
-          {t('profiles.add_goal')}
-        </button>
-      </div>
-      {goals.length === 0 && <p className="clin-empty">{t('profiles.no_goals')}</p>}
-      <ul className="clin-list">
+    <>
+      <RecordSection
+        titleId="clin-goals-title"
+        title={t('profiles.goals')}
+        addLabel={t('profiles.add_goal')}
+        onAdd={() => setEditing('new')}
+        emptyText={goals.length === 0 ? t('profiles.no_goals') : null}
+      >
         {goals.map((goal) => (
-          <li key={goal.id} className={goal.isAchieved ? 'clin-item clin-achieved' : 'clin-item'}>
-            <div className="clin-item-head">
-              <strong className="clin-item-title">{goal.title}</strong>
-              {goal.isAchieved && <span className="clin-badge clin-status-active">{t('profiles.achieved')}</span>}
-              <span className="clin-item-actions">
-                <button type="button" className="link-button" onClick={() => void toggle(goal)}>
-                  {goal.isAchieved ? t('profiles.unmark_achieved') : t('profiles.mark_achieved')}
-                </button>
-                <button type="button" className="link-button" aria-label={t('profiles.edit_named', { name: goal.title })} onClick={() => setEditing(goal)}>
-                  {t('common.edit')}
-                </button>
-                <button
-                  type="button"
-                  className="link-button clin-delete"
-                  aria-label={t('profiles.delete_named', { name: goal.title })}
-                  onClick={() => onDelete({ kind: 'goal', item: goal })}
-                >
-                  {t('common.delete')}
-                </button>
-              </span>
-            </div>
+          <RecordItem
+            key={goal.id}
+            name={goal.title}
+            achieved={goal.isAchieved}
+            title={<strong className="clin-item-title">{goal.title}</strong>}
+            marker={goal.isAchieved && <span className="clin-badge clin-status-active">{t('profiles.achieved')}</span>}
+            actions={
+              <button type="button" className="link-button" onClick={() => void toggle(goal)}>
+                {goal.isAchieved ? t('profiles.unmark_achieved') : t('profiles.mark_achieved')}
+              </button>
+            }
+            onEdit={() => setEditing(goal)}
+            onDelete={() => onDelete({ kind: 'goal', item: goal })}
+          >
             <p className="clin-item-line">
               {t('profiles.created')}: {formatDate(new Date(goal.createdAt * 1000))}
               {goal.isAchieved && goal.achievedDate !== null && (
@@ -215,9 +169,9 @@ function GoalsSection({ onDelete }: { onDelete(target: Deleting): void }) {
               )}
             </p>
             {goal.description && <p className="clin-item-notes">{goal.description}</p>}
-          </li>
+          </RecordItem>
         ))}
-      </ul>
+      </RecordSection>
       {editing && (
         <RecordDialog
           title={editing === 'new' ? t('profiles.add_goal') : t('profiles.edit_goal')}
@@ -229,7 +183,7 @@ function GoalsSection({ onDelete }: { onDelete(target: Deleting): void }) {
           onClose={() => setEditing(null)}
         />
       )}
-    </section>
+    </>
   );
 }
 
@@ -239,40 +193,27 @@ function EventsSection({ onDelete }: { onDelete(target: Deleting): void }) {
   const { events, saveEvent } = useTherapyStore();
   const [editing, setEditing] = useState<TherapeuticEvent | 'new' | null>(null);
   return (
-    <section className="clin-section" aria-labelledby="clin-events-title">
-      <div className="pf-section-head">
-        <h2 id="clin-events-title" className="pf-section-title">
-          {t('profiles.events')}
-        </h2>
-        <button type="button" className="button" onClick={() => setEditing('new')}>
-          {t('profiles.add_event')}
-        </button>
-      </div>
-      {events.length === 0 && <p className="clin-empty">{t('profiles.no_events')}</p>}
-      <ul className="clin-list">
+    <>
+      <RecordSection
+        titleId="clin-events-title"
+        title={t('profiles.events')}
+        addLabel={t('profiles.add_event')}
+        onAdd={() => setEditing('new')}
+        emptyText={events.length === 0 ? t('profiles.no_events') : null}
+      >
         {events.map((event) => (
-          <li key={event.id} className="clin-item">
-            <div className="clin-item-head">
-              <strong className="clin-item-title">{event.title}</strong>
-              <span className="clin-item-date">{formatDate(storedDayDate(event.eventDate), STORED_DAY)}</span>
-              <span className="clin-item-actions">
-                <button type="button" className="link-button" aria-label={t('profiles.edit_named', { name: event.title })} onClick={() => setEditing(event)}>
-                  {t('common.edit')}
-                </button>
-                <button
-                  type="button"
-                  className="link-button clin-delete"
-                  aria-label={t('profiles.delete_named', { name: event.title })}
-                  onClick={() => onDelete({ kind: 'event', item: event })}
-                >
-                  {t('common.delete')}
-                </button>
-              </span>
-            </div>
+          <RecordItem
+            key={event.id}
+            name={event.title}
+            title={<strong className="clin-item-title">{event.title}</strong>}
+            marker={<span className="clin-item-date">{formatDate(storedDayDate(event.eventDate), STORED_DAY)}</span>}
+            onEdit={() => setEditing(event)}
+            onDelete={() => onDelete({ kind: 'event', item: event })}
+          >
             {event.description && <p className="clin-item-notes">{event.description}</p>}
-          </li>
+          </RecordItem>
         ))}
-      </ul>
+      </RecordSection>
       {editing && (
         <RecordDialog
           title={editing === 'new' ? t('profiles.add_event') : t('profiles.edit_event')}
@@ -292,7 +233,7 @@ function EventsSection({ onDelete }: { onDelete(target: Deleting): void }) {
           onClose={() => setEditing(null)}
         />
       )}
-    </section>
+    </>
   );
 }
 

@@ -23,6 +23,7 @@ import {
   type ProfileTextField,
 } from './profileCommands';
 import { profileFailureMessage } from './profileMessages';
+import { orderedFieldsWith } from './orderedFieldsWith';
 import { useProfileDetailStore } from './profileDetailStore';
 import { PREDEFINED_FIELD_LABELS } from './profileFields';
 import './profileForms.css';
@@ -158,7 +159,7 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
   function addPredefined(field: PredefinedProfileField, value = '') {
     const current = fieldSet.current.ordered;
     if (current.personal.includes(field)) return;
-    const next = { ...current, personal: [...current.personal, field] };
+    const next = orderedFieldsWith(profile.id, { personal: [...current.personal, field] }, current);
     setOrdered(next);
     setValues((v) => ({ ...v, [field]: value }));
     saveStructure(value === '' ? { orderedFields: next } : ({ orderedFields: next, [field]: value } as ProfileChange));
@@ -180,7 +181,7 @@ export function PersonalDataForm({ profile }: { profile: Profile }) {
 
   function removePredefined(field: PredefinedProfileField) {
     const before = fieldSet.current.values[field];
-    const next = { ...ordered, personal: ordered.personal.filter((f) => f !== field) };
+    const next = orderedFieldsWith(profile.id, { personal: ordered.personal.filter((f) => f !== field) }, ordered);
     setOrdered(next);
     // The field's value goes with it, also one typed a moment ago and not saved yet.
     setValues((v) => ({ ...v, [field]: '' }));

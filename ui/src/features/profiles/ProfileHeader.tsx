@@ -4,7 +4,7 @@ import { useNavigate } from 'react-router';
 import { flushPendingSaves } from '../../core/events/pendingSaves';
 import { useFeatureToggles } from '../../core/settings/featureToggles';
 import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
-import { moveInMenu } from '../../shared/focus/menuKeys';
+import { ActionsMenu } from '../../shared/menu/ActionsMenu';
 import { useClickOutside } from '../../shared/focus/useClickOutside';
 import { snackbar } from '../../shared/toasts/snackbar';
 import { AvatarPicker } from './AvatarPicker';
@@ -24,14 +24,10 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
   const save = useProfileDetailStore((s) => s.save);
   const deleteProfile = useProfileListStore((s) => s.deleteProfile);
   const [picking, setPicking] = useState(false);
-  const [menuOpen, setMenuOpen] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [deleting, setDeleting] = useState(false);
-  const menu = useRef<HTMLDivElement>(null);
-  const menuButton = useRef<HTMLButtonElement>(null);
   const picker = useRef<HTMLDivElement>(null);
   const avatarButton = useRef<HTMLButtonElement>(null);
-  useClickOutside(menu, menuOpen, () => setMenuOpen(false));
   useClickOutside(picker, picking, () => setPicking(false));
 
   async function saveNow(change: Parameters<typeof save>[0]) {
@@ -122,55 +118,17 @@ export function ProfileHeader({ profile }: { profile: Profile }) {
           {profile.activeDiagnosisLabels.length > 0 && <li className="profile-chip">{profile.activeDiagnosisLabels.join(', ')}</li>}
         </ul>
       </div>
-      <div
-        className="profile-actions"
-        ref={menu}
-        onKeyDown={(e) => {
-          if (e.key === 'Escape' && menuOpen) {
-            e.stopPropagation();
-            setMenuOpen(false);
-            menuButton.current?.focus();
-            return;
-          }
-          if (menuOpen && menu.current) moveInMenu(e, menu.current);
-        }}
-      >
-        <button ref={menuButton} type="button" className="button" aria-haspopup="menu" aria-expanded={menuOpen} onClick={() => setMenuOpen((o) => !o)}>
-          {t('profiles.actions_menu')}
-        </button>
-        {menuOpen && (
-          <div className="profile-actions-menu" role="menu">
-            <button
-              type="button"
-              role="menuitem"
-              tabIndex={-1}
-              className="profile-menu-item"
-              autoFocus
-              onClick={() => {
-                setMenuOpen(false);
-                menuButton.current?.focus();
-                void saveNow({ isActive: !profile.isActive });
-              }}
-            >
-              {profile.isActive ? t('profiles.deactivate_profile') : t('profiles.activate_profile')}
-            </button>
-            <button
-              type="button"
-              role="menuitem"
-              tabIndex={-1}
-              className="profile-menu-item profile-menu-danger"
-              onClick={() => {
-                setMenuOpen(false);
-                // Cancel brings the focus back here, not to the page.
-                menuButton.current?.focus();
-                setConfirming(true);
-              }}
-            >
-              {t('profiles.confirm_delete')}
-            </button>
-          </div>
-        )}
-      </div>
+      <ActionsMenu
+        label={t('profiles.actions_menu')}
+        actions={[
+          {
+            label: profile.isActive ? t('profiles.deactivate_profile') : t('profiles.activate_profile'),
+            onSelect: () => void saveNow({ isActive: !profile.isActive }),
+          },
+          // Cancel in the dialog brings the focus back to the menu button, not to the page.
+          { label: t('profiles.confirm_delete'), danger: true, onSelect: () => setConfirming(true) },
+        ]}
+      />
       {confirming && (
         <ConfirmDialog
           title={t('profiles.confirm_delete_named', { name: profile.fullName })}

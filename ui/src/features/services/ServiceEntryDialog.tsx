@@ -1,12 +1,12 @@
 import { useEffect, useId, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { createLogger } from '../../core/logging/logger';
-import { Dialog } from '../../shared/dialog/Dialog';
 import { decimalInputText, parseDecimalText, parseWholeNumberText, type ParsedNumber } from '../../shared/format/numberText';
-import { DecimalInput } from '../../shared/forms/DecimalInput';
 import { numberRefusalText } from '../../shared/forms/numberRefusalText';
 import { catalogStoreOf, type FieldErrors } from './catalogStore';
 import { CategoryField } from './CategoryField';
+import { RefusalText, refusalMarks, ServiceFields, type ServiceField } from './ServiceFields';
+import { ServiceFormDialog } from './ServiceFormDialog';
 import { entryPrice, getTaxRateChoices, type CatalogEntryForm, type CatalogEntryOf, type CatalogKind } from './servicesCommands';
 import { useCatalogFormat } from './useCatalogFormat';
 
@@ -128,73 +128,30 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
     setFailure(Object.keys(outcome.fieldErrors).length > 0 ? null : t('services.save_failed'));
   }
 
-  const field = (id: string, name: string) => {
-    const error = errorText(name);
-    return { id, 'aria-invalid': error ? true : undefined, 'aria-describedby': error ? `${id}-error` : undefined };
-  };
-  const fieldError = (id: string, name: string) => {
-    const error = errorText(name);
-    return error ? (
-      <p id={`${id}-error`} className="svc-field-error">
-        {error}
-      </p>
-    ) : null;
-  };
+  // The core names the fields as it stores them.
+  const coreField: Record<ServiceField, string> = { title: 'title', description: 'description', price: priceField, duration: 'unitDurationMinutes' };
+  const values: Record<ServiceField, string> = { title, description, price, duration };
+  const setters: Record<ServiceField, (value: string) => void> = { title: setTitle, description: setDescription, price: setPrice, duration: setDuration };
 
   const heading = entry
     ? t(kind === 'main' ? 'services.edit_main_service' : 'services.edit_additional_service')
     : t(kind === 'main' ? 'services.add_main_service' : 'services.add_additional_service');
 
   return (
-    <Dialog
-      title={heading}
-      className="svc-dialog-wide"
-      onDismiss={saving ? undefined : onClose}
-      footer={
-        <>
-          <button type="button" className="button" onClick={onClose} disabled={saving}>
-            {t('common.cancel')}
-          </button>
-          <button type="submit" form={ids.form} className="button button-primary" disabled={saving} aria-busy={saving || undefined}>
-            {t('common.save')}
-          </button>
-        </>
-      }
-    >
+    <ServiceFormDialog title={heading} formId={ids.form} saving={saving} onClose={onClose}>
       <form id={ids.form} className="svc-form" onSubmit={(e) => void submit(e)} noValidate>
-        <div className="svc-field">
-          <label htmlFor={ids.title}>{t('services.service_title')}</label>
-          <input {...field(ids.title, 'title')} value={title} onChange={(e) => setTitle(e.target.value)} required data-autofocus />
-          {fieldError(ids.title, 'title')}
-        </div>
-        <div className="svc-field">
-          <label htmlFor={ids.description}>{t('services.description')}</label>
-          <textarea {...field(ids.description, 'description')} value={description} rows={2} onChange={(e) => setDescription(e.target.value)} />
-        </div>
-        <div className="svc-field-row">
-          <div className="svc-field">
-            <label htmlFor={ids.price}>{t(kind === 'main' ? 'services.price_per_unit' : 'services.price')}</label>
-            <DecimalInput {...field(ids.price, priceField)} unit="€" value={price} onChange={setPrice} required />
-            {fieldError(ids.price, priceField)}
-          </div>
-          {kind === 'main' && (
-            <div className="svc-field">
-              <label htmlFor={ids.duration}>{t('services.unit_duration')}</label>
-              <input
-                {...field(ids.duration, 'unitDurationMinutes')}
-                inputMode="numeric"
-                autoComplete="off"
-                value={duration}
-                onChange={(e) => setDuration(e.target.value)}
-              />
-              {fieldError(ids.duration, 'unitDurationMinutes')}
-            </div>
-          )}
-        </div>
+        <ServiceFields
+          ids={ids}
+          titleLabel={t('services.service_title')}
+          values={values}
+          onChange={(f, value) => setters[f](value)}
+          errorOf={(f) => errorText(coreField[f])}
+          main={kind === 'main'}
+        />
         <div className="svc-field-row">
           <div className="svc-field">
             <label htmlFor={ids.taxRate}>{t('services.tax_rate')}</label>
-            <select {...field(ids.taxRate, 'taxRate')} value={taxRate} onChange={(e) => setTaxRate(e.target.value)}>
+            <select {...refusalMarks(ids.taxRate, errorText('taxRate'))} value={taxRate} onChange={(e) => setTaxRate(e.target.value)}>
               <option value={INHERIT}>{t('services.tax_rate_inherit')}</option>
               {rateOptions.map((p) => (
                 <option key={p} value={p}>
@@ -202,12 +159,12 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
                 </option>
               ))}
             </select>
-            {fieldError(ids.taxRate, 'taxRate')}
+            <RefusalText id={ids.taxRate} error={errorText('taxRate')} />
           </div>
           <div className="svc-field">
             <label htmlFor={ids.taxParagraph}>{t('services.tax_paragraph')}</label>
             <input
-              {...field(ids.taxParagraph, 'taxParagraph')}
+              {...refusalMarks(ids.taxParagraph, errorText('taxParagraph'))}
               value={taxParagraph}
               placeholder={t('services.tax_paragraph_placeholder', { context: format.regionContext })}
               onChange={(e) => setTaxParagraph(e.target.value)}
@@ -221,6 +178,6 @@ export function ServiceEntryDialog<K extends CatalogKind>({ kind, entry, onClose
           </p>
         )}
       </form>
-    </Dialog>
+    </ServiceFormDialog>
   );
 }

@@ -2,11 +2,12 @@ import { useEffect, useId, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { createLogger } from '../../core/logging/logger';
 import { blockSignAndExponentKeys } from '../../core/utils/numberInput';
-import { Dialog } from '../../shared/dialog/Dialog';
 import { decimalInputText, parseDecimalText, parseWholeNumberText } from '../../shared/format/numberText';
 import { DecimalInput } from '../../shared/forms/DecimalInput';
 import { numberRefusalText } from '../../shared/forms/numberRefusalText';
 import { CategoryField } from '../services/CategoryField';
+import { RefusalText, refusalMarks, ServiceFields, type ServiceField } from '../services/ServiceFields';
+import { ServiceFormDialog } from '../services/ServiceFormDialog';
 import { getTaxRateChoices, type MultiplierOption } from '../services/servicesCommands';
 import { useCatalogFormat } from '../services/useCatalogFormat';
 import { sourceSupportsMultiplier } from './formatting';
@@ -196,18 +197,8 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
     else setFailed(true);
   }
 
-  const fieldProps = (id: string, name: string) => {
-    const error = shownError(name);
-    return { id, 'aria-invalid': error ? true : undefined, 'aria-describedby': error ? `${id}-error` : undefined };
-  };
-  const fieldError = (id: string, name: string) => {
-    const error = shownError(name);
-    return error ? (
-      <p id={`${id}-error`} className="svc-field-error">
-        {error}
-      </p>
-    ) : null;
-  };
+  const values: Record<ServiceField, string> = { title, description, price, duration };
+  const setters: Record<ServiceField, (value: string) => void> = { title: setTitle, description: setDescription, price: setPrice, duration: setDuration };
 
   const heading =
     mode === 'create'
@@ -215,69 +206,39 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
       : t(kind === 'main' ? 'session_services.edit_main_service' : 'session_services.edit_additional_service');
 
   return (
-    <Dialog
+    <ServiceFormDialog
       title={heading}
-      className="svc-dialog-wide"
-      onDismiss={saving ? undefined : onClose}
-      footer={
-        <>
-          {mode === 'edit' && onRemove && (
-            <button type="button" className="button button-danger ssv-dialog-remove" disabled={saving} onClick={onRemove}>
-              {t('common.remove')}
-            </button>
-          )}
-          <button type="button" className="button" onClick={onClose} disabled={saving}>
-            {t('common.cancel')}
+      formId={ids.form}
+      saving={saving}
+      onClose={onClose}
+      extraAction={
+        mode === 'edit' &&
+        onRemove && (
+          <button type="button" className="button button-danger ssv-dialog-remove" disabled={saving} onClick={onRemove}>
+            {t('common.remove')}
           </button>
-          <button type="submit" form={ids.form} className="button button-primary" disabled={saving} aria-busy={saving || undefined}>
-            {t('common.save')}
-          </button>
-        </>
+        )
       }
     >
       <form id={ids.form} className="svc-form" onSubmit={(e) => void submit(e)} noValidate>
-        <div className="svc-field">
-          <label htmlFor={ids.title}>{t('session_services.service_name')}</label>
-          <input {...fieldProps(ids.title, 'title')} value={title} maxLength={200} onChange={(e) => setTitle(e.target.value)} data-autofocus />
-          {fieldError(ids.title, 'title')}
-        </div>
-        <div className="svc-field">
-          <label htmlFor={ids.description}>{t('services.description')}</label>
-          <textarea id={ids.description} value={description} rows={2} maxLength={2000} onChange={(e) => setDescription(e.target.value)} />
-        </div>
-        <div className="svc-field-row">
-          <div className="svc-field">
-            <label htmlFor={ids.units}>{t(main ? 'session_services.units' : 'session_services.quantity')}</label>
-            <DecimalInput {...fieldProps(ids.units, 'units')} value={units} onChange={setUnits} onKeyDown={blockSignAndExponentKeys} />
-            {fieldError(ids.units, 'units')}
-          </div>
-          <div className="svc-field">
-            <label htmlFor={ids.price}>{t(main ? 'services.price_per_unit' : 'services.price')}</label>
-            <DecimalInput
-              {...fieldProps(ids.price, 'price')}
-              unit="€"
-              value={price}
-              onChange={setPrice}
-              onKeyDown={blockSignAndExponentKeys}
-              required
-            />
-            {fieldError(ids.price, 'price')}
-          </div>
-          {main && (
+        <ServiceFields
+          ids={ids}
+          titleLabel={t('session_services.service_name')}
+          values={values}
+          onChange={(field, value) => setters[field](value)}
+          errorOf={shownError}
+          main={main}
+          titleMaxLength={200}
+          descriptionMaxLength={2000}
+          onNumberKeyDown={blockSignAndExponentKeys}
+          beforePrice={
             <div className="svc-field">
-              <label htmlFor={ids.duration}>{t('services.unit_duration')}</label>
-              <input
-                {...fieldProps(ids.duration, 'duration')}
-                inputMode="numeric"
-                autoComplete="off"
-                value={duration}
-                onKeyDown={blockSignAndExponentKeys}
-                onChange={(e) => setDuration(e.target.value)}
-              />
-              {fieldError(ids.duration, 'duration')}
+              <label htmlFor={ids.units}>{t(main ? 'session_services.units' : 'session_services.quantity')}</label>
+              <DecimalInput {...refusalMarks(ids.units, shownError('units'))} value={units} onChange={setUnits} onKeyDown={blockSignAndExponentKeys} />
+              <RefusalText id={ids.units} error={shownError('units')} />
             </div>
-          )}
-        </div>
+          }
+        />
         {hasFactor && (
           <fieldset className="ssv-fieldset">
             <legend>{t('session_services.multiplier_label')}</legend>
@@ -317,7 +278,7 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
             <div className="svc-field">
               <label htmlFor={ids.taxRate}>{t('services.tax_rate')}</label>
               <DecimalInput
-                {...fieldProps(ids.taxRate, 'taxRate')}
+                {...refusalMarks(ids.taxRate, shownError('taxRate'))}
                 unit="%"
                 list={ids.rates}
                 placeholder={t('session_services.tax_rate_unset')}
@@ -329,7 +290,7 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
                   <option key={p} value={format.formatNumber(p)} />
                 ))}
               </datalist>
-              {fieldError(ids.taxRate, 'taxRate')}
+              <RefusalText id={ids.taxRate} error={shownError('taxRate')} />
             </div>
             <div className="svc-field">
               <label htmlFor={ids.taxParagraph}>{t('services.tax_paragraph')}</label>
@@ -369,6 +330,6 @@ export function ServiceEditDialog({ kind, mode, line, multiplierOptions, onSave,
           </p>
         )}
       </form>
-    </Dialog>
+    </ServiceFormDialog>
   );
 }

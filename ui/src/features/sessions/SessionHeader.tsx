@@ -1,10 +1,9 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router';
 import { useFormatters } from '../../core/session/formatting';
 import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
-import { moveInMenu } from '../../shared/focus/menuKeys';
-import { useClickOutside } from '../../shared/focus/useClickOutside';
+import { ActionsMenu } from '../../shared/menu/ActionsMenu';
 import { snackbar } from '../../shared/toasts/snackbar';
 import { useProfileListStore } from '../profiles/profileListStore';
 import type { Session } from './sessionCommands';
@@ -22,24 +21,9 @@ export function SessionHeader({ session }: { session: Session }) {
   const { formatDate } = useFormatters();
   const updateSession = useSessionDetailStore((s) => s.updateSession);
   const deleteSession = useSessionListStore((s) => s.deleteSession);
-  const [menuOpen, setMenuOpen] = useState(false);
   const [dialog, setDialog] = useState<'transfer' | 'delete' | null>(null);
   const [busy, setBusy] = useState(false);
-  const menu = useRef<HTMLDivElement>(null);
-  const menuButton = useRef<HTMLButtonElement>(null);
-  const firstItem = useRef<HTMLButtonElement>(null);
-  useClickOutside(menu, menuOpen, () => setMenuOpen(false));
   const locked = isLocked(session);
-
-  useEffect(() => {
-    if (menuOpen) firstItem.current?.focus();
-  }, [menuOpen]);
-
-  function choose(action: () => void) {
-    setMenuOpen(false);
-    menuButton.current?.focus();
-    action();
-  }
 
   async function toggleExcluded() {
     const saved = await updateSession({ excludedFromFinances: !session.excludedFromFinances });
@@ -103,45 +87,20 @@ export function SessionHeader({ session }: { session: Session }) {
           {t('sessions.open_in_calendar')}
         </Link>
       )}
-      <div
-        className="session-actions"
-        ref={menu}
-        onKeyDown={(e) => {
-          if (e.key === 'Escape' && menuOpen) {
-            e.stopPropagation();
-            setMenuOpen(false);
-            menuButton.current?.focus();
-            return;
-          }
-          if (menuOpen && menu.current) moveInMenu(e, menu.current);
-        }}
-      >
-        <button ref={menuButton} type="button" className="button" aria-haspopup="menu" aria-expanded={menuOpen} onClick={() => setMenuOpen((o) => !o)}>
-          {t('sessions.actions_menu')}
-        </button>
-        {menuOpen && (
-          <div className="session-actions-menu" role="menu" aria-label={t('sessions.actions_menu')} title={locked ? t('sessions.billed_actions_locked') : undefined}>
-            {locked && <p className="session-menu-note">🔒 {t('sessions.billed_actions_locked')}</p>}
-            <button ref={firstItem} type="button" role="menuitem" tabIndex={-1} className="session-menu-item" disabled={locked} onClick={() => choose(() => setDialog('transfer'))}>
-              {t('sessions.transfer_session')}
-            </button>
-            <button type="button" role="menuitem" tabIndex={-1} className="session-menu-item" disabled={locked} onClick={() => choose(() => void toggleExcluded())}>
-              {session.excludedFromFinances ? t('sessions.include_in_finances') : t('sessions.exclude_from_finances')}
-            </button>
-            <hr className="session-menu-separator" />
-            <button
-              type="button"
-              role="menuitem"
-              tabIndex={-1}
-              className="session-menu-item session-menu-danger"
-              disabled={locked}
-              onClick={() => choose(() => setDialog('delete'))}
-            >
-              {t('sessions.delete_session')}
-            </button>
-          </div>
-        )}
-      </div>
+      <ActionsMenu
+        label={t('sessions.actions_menu')}
+        title={locked ? t('sessions.billed_actions_locked') : undefined}
+        note={locked && `🔒 ${t('sessions.billed_actions_locked')}`}
+        actions={[
+          { label: t('sessions.transfer_session'), disabled: locked, onSelect: () => setDialog('transfer') },
+          {
+            label: session.excludedFromFinances ? t('sessions.include_in_finances') : t('sessions.exclude_from_finances'),
+            disabled: locked,
+            onSelect: () => void toggleExcluded(),
+          },
+          { label: t('sessions.delete_session'), disabled: locked, danger: true, separated: true, onSelect: () => setDialog('delete') },
+        ]}
+      />
       {dialog === 'transfer' && <TransferSessionDialog session={session} onCancel={() => setDialog(null)} onTransferred={transferred} />}
       {dialog === 'delete' && (
         <ConfirmDialog

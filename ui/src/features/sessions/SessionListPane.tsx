@@ -66,6 +66,7 @@ export function SessionListPane({ profileId }: { profileId: string }) {
   const { formatMonthYear } = useFormatters();
   const { showCodenameOnly } = useFeatureToggles();
   const profile = useProfileListStore((s) => s.profiles.find((p) => p.id === profileId) ?? null);
+  const clientName = profile ? (showCodenameOnly ? profile.codeName : profile.fullName) : '';
   const sessions = useSessionListStore((s) => s.sessions);
   const selectedSessionId = useSessionListStore((s) => s.selectedSessionId);
   const loaded = useSessionListStore((s) => s.loaded);
@@ -130,8 +131,9 @@ export function SessionListPane({ profileId }: { profileId: string }) {
         </button>
         {profile && <ProfileAvatar avatarPath={profile.avatarPath} gender={profile.gender} inactive={!profile.isActive} />}
         <div className="session-client-text">
-          <span className="session-client-name">
-            {profile ? (showCodenameOnly ? profile.codeName : profile.fullName) : ''}
+          {/* A narrow window cuts a long name short: the whole name shows on hover. */}
+          <span className="session-client-name" title={clientName}>
+            {clientName}
             {profile && !profile.isActive && <span className="session-client-inactive"> ({t('profiles.status_inactive')})</span>}
           </span>
           {profile && (

@@ -63,4 +63,42 @@ describe('invoice recipient section', () => {
     expect(JSON.parse(last.customFields as string)).toEqual([{ key: expect.stringMatching(/^custom_\d+$/), label: 'Beziehung', value: 'Mutter' }]);
     expect(stored.invoiceRecipient).toMatchObject({ firstName: 'Marie', lastName: 'Huber', company: 'Huber KG' });
   });
+
+  it('keeps an added optional field shown across a reload, and the client form keeps its own list', async () => {
+    const start: Profile = {
+      ...testProfile(),
+      orderedFields: { personal: ['title'], invoice: ['insuranceNumber'] },
+      invoiceRecipient: { isActive: true, firstName: 'Maria', lastName: 'Huber' },
+    };
+    useProfileDetailStore.setState({ profileId: start.id, profile: start, status: 'ready' });
+    let stored = start;
+    fakeCore({
+      'profiles.updateProfile': (args) => {
+        const { orderedFields, invoiceRecipient } = args as Partial<Profile>;
+        stored = { ...stored, orderedFields: orderedFields ?? stored.orderedFields, invoiceRecipient: { ...stored.invoiceRecipient, ...invoiceRecipient } };
+        return stored;
+      },
+    });
+    const view = render(<InvoiceRecipientSection profile={start} />);
+    fireEvent.click(screen.getByRole('button', { name: /Rechnungsempfänger:in/ }));
+    // Shown though empty: it was added before.
+    expect((screen.getByLabelText('SV-Nummer') as HTMLInputElement).value).toBe('');
+
+    fireEvent.click(screen.getByRole('button', { name: '+ Feld hinzufügen' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Firma' }));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(stored.orderedFields).toEqual({ personal: ['title'], invoice: ['insuranceNumber', 'company'] });
+
+    fireEvent.click(screen.getByRole('button', { name: 'Feld SV-Nummer entfernen' }));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(stored.orderedFields).toEqual({ personal: ['title'], invoice: ['company'] });
+    expect(stored.invoiceRecipient).toMatchObject({ insuranceNumber: null });
+
+    // Opened again from what was stored: the empty added field is still there.
+    view.unmount();
+    render(<InvoiceRecipientSection profile={stored} />);
+    fireEvent.click(screen.getByRole('button', { name: /Rechnungsempfänger:in/ }));
+    expect(screen.getByLabelText('Firma')).toBeTruthy();
+    expect(screen.queryByLabelText('SV-Nummer')).toBeNull();
+  });
 });

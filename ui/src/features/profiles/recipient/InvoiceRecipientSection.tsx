@@ -7,6 +7,7 @@ import { SaveStateNotice } from '../../../shared/forms/SaveStateNotice';
 import { snackbar } from '../../../shared/toasts/snackbar';
 import { FieldMenu } from '../FieldMenu';
 import type { CustomFieldEntry, Profile } from '../profileCommands';
+import { orderedFieldsWith } from '../orderedFieldsWith';
 import { useProfileDetailStore } from '../profileDetailStore';
 import './recipient.css';
 import {
@@ -44,6 +45,8 @@ const LABELS: Record<RecipientTextField | 'birthDate', string> = {
 };
 
 type Field = RecipientTextField | RecipientOptionalField;
+/** A recipient change, and the optional fields shown when that set changed. */
+type SectionChange = RecipientChange & { shown?: RecipientOptionalField[] };
 type Values = Record<Field, string> & { birthDate: string };
 
 const text = (stored: Record<string, unknown> | null, key: string) => (typeof stored?.[key] === 'string' ? (stored[key] as string) : '');
@@ -82,9 +85,9 @@ export function InvoiceRecipientSection({ profile }: { profile: Profile }) {
   const [values, setValues] = useState<Values>(() => valuesOf(stored));
   const [active, setActive] = useState(stored?.isActive === true);
   const [exists, setExists] = useState(stored !== null);
-  // Optional fields show when they hold a value or were just added from the menu.
+  // Optional fields show when they were added from the menu (kept with the profile) or hold a value.
   const [shownOptional, setShownOptional] = useState<RecipientOptionalField[]>(() =>
-    RECIPIENT_OPTIONAL_FIELDS.filter((f) => text(stored, f).trim() !== ''),
+    RECIPIENT_OPTIONAL_FIELDS.filter((f) => profile.orderedFields.invoice.includes(f) || text(stored, f).trim() !== ''),
   );
   const [custom, setCustom] = useState<CustomFieldEntry[]>(() => customFieldsOf(stored));
   const [focusField, setFocusField] = useState<string | null>(null);
@@ -97,10 +100,11 @@ export function InvoiceRecipientSection({ profile }: { profile: Profile }) {
   }, [focusField]);
   const [busy, setBusy] = useState(false);
 
-  const autosave = useAutosave<RecipientChange, Profile>(profile.id, {
+  const autosave = useAutosave<SectionChange, Profile>(profile.id, {
     delayMs: RECIPIENT_SAVE_DELAY_MS,
-    save: async (id, change) => {
-      const { codeNameAdjusted: _ignored, ...saved } = await updateInvoiceRecipient(id, change);
+    save: async (id, { shown, ...change }) => {
+      const orderedFields = shown ? orderedFieldsWith(id, { invoice: shown }, profile.orderedFields) : undefined;
+      const { codeNameAdjusted: _ignored, ...saved } = await updateInvoiceRecipient(id, change, orderedFields);
       return saved;
     },
     onSaved: (saved) => setProfile(saved),
@@ -112,9 +116,16 @@ export function InvoiceRecipientSection({ profile }: { profile: Profile }) {
     autosave.change({ customFields: JSON.stringify(next) });
   }
 
+  /** Adding or removing a field is written at once, so it stays after a reload. */
+  function changeShown(next: RecipientOptionalField[]) {
+    setShownOptional(next);
+    autosave.change({ shown: next });
+    void autosave.flush();
+  }
+
   function removeOptional(field: RecipientOptionalField) {
-    setShownOptional((s) => s.filter((f) => f !== field));
     change(field, '');
+    changeShown(shownOptional.filter((f) => f !== field));
     fieldMenuButton.current?.focus();
   }
 
@@ -260,7 +271,7 @@ export function InvoiceRecipientSection({ profile }: { profile: Profile }) {
               fields={RECIPIENT_OPTIONAL_FIELDS}
               labels={OPTIONAL_LABELS}
               onAddPredefined={(field) => {
-                setShownOptional((s) => [...s, field]);
+                if (!shownOptional.includes(field)) changeShown([...shownOptional, field]);
                 setFocusField(`${ids}-${field}`);
               }}
               onAddCustom={(label) => {

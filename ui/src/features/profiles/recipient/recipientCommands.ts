@@ -1,5 +1,5 @@
 import { invoke } from '../../../core/invoke';
-import type { UpdatedProfile } from '../profileCommands';
+import type { OrderedFieldsData, UpdatedProfile } from '../profileCommands';
 
 /** The recipient's text fields the screen edits (the stored object carries more, kept as they are). */
 export const RECIPIENT_TEXT_FIELDS = ['firstName', 'lastName', 'addressLine1', 'addressLine2', 'addressLine3', 'phoneNumber', 'email'] as const;
@@ -33,8 +33,13 @@ export interface ProfileSettings {
   serviceSelectedTemplate: string | null;
 }
 
-export const updateInvoiceRecipient = (id: string, invoiceRecipient: RecipientChange) =>
-  invoke<UpdatedProfile>('profiles.updateProfile', { id, invoiceRecipient });
+/** Writes the recipient fields given and, when given, the shown-field lists. */
+export const updateInvoiceRecipient = (id: string, invoiceRecipient: RecipientChange, orderedFields?: OrderedFieldsData) =>
+  invoke<UpdatedProfile>('profiles.updateProfile', {
+    id,
+    ...(Object.keys(invoiceRecipient).length > 0 ? { invoiceRecipient } : {}),
+    ...(orderedFields ? { orderedFields } : {}),
+  });
 export const deleteInvoiceRecipient = (id: string) => invoke<null>('profiles.deleteInvoiceRecipient', { id });
 export const getProfileSettings = (id: string) => invoke<ProfileSettings | null>('profiles.getSettings', { id });
 /** Writes only the fields given. */
