@@ -89,8 +89,9 @@ Result<std::vector<MetricSeries>> MetricStore::history(const std::string& userId
   auto rows = database_.select(
       "SELECT pm.name, s.date, v.value, s.id FROM session_metric_values v "
       "JOIN profile_metrics pm ON pm.id = v.metric_id JOIN sessions s ON s.id = v.session_id "
-      "WHERE pm.profile_id = ? AND pm." + std::string(kOwnedByUser) + " ORDER BY s.date, s.time, s.id, pm.created_at",
-      {profileId, userId});
+      "WHERE pm.profile_id = ? AND EXISTS (SELECT 1 FROM profiles WHERE id = ? AND user_id = ?) "
+      "ORDER BY s.date, s.time, s.id, pm.created_at",
+      {profileId, profileId, userId});
   if (!rows) return err(withOperation(rows.error(), operation));
   for (const auto& row : *rows) {
     const auto at = byName.find(row[0].asText().value_or(""));

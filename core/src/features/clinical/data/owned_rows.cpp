@@ -61,9 +61,13 @@ Result<bool> deleteOwned(db::DatabaseClient& database, std::string_view table, c
 Result<db::Rows> selectForProfile(db::DatabaseClient& database, std::string_view table, std::string_view columns,
                                   const std::string& userId, const std::string& profileId, std::string_view orderBy,
                                   std::string_view operation) {
+  // The owner check is a constant test on the one profile: written as `profile_id IN (…)`
+  // the planner may walk every profile of the user instead of the client's rows.
   auto rows = database.select("SELECT " + std::string(columns) + " FROM " + std::string(table) +
-                                  " WHERE profile_id = ? AND " + std::string(kOwnedByUser) + " " + std::string(orderBy),
-                              {profileId, userId});
+                                  " WHERE profile_id = ? AND EXISTS (SELECT 1 FROM profiles WHERE id = ? AND "
+                                  "user_id = ?) " +
+                                  std::string(orderBy),
+                              {profileId, profileId, userId});
   if (!rows) return err(withOperation(rows.error(), operation));
   return rows;
 }
