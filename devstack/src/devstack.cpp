@@ -8,6 +8,7 @@ Devstack::Devstack(DevstackOptions options) : options_(std::move(options)) {
   if (options_.stateDir) std::filesystem::create_directories(*options_.stateDir);
   errors_.mount(server_);
   accounts_.mount(server_);
+  holidays_.mount(server_);
   server_.Get("/health", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"ok":true})", "application/json");
   });
@@ -30,6 +31,7 @@ bool Devstack::start() {
 }
 
 void Devstack::stop() {
+  holidays_.release();  // a held answer would keep the server from stopping
   server_.stop();
   if (thread_.joinable()) thread_.join();
 }

@@ -11,6 +11,7 @@
 
 #include "core_server/account_server.hpp"
 #include "error_collector.hpp"
+#include "holidays/holiday_server.hpp"
 
 namespace caravell::devstack {
 
@@ -36,12 +37,14 @@ class Devstack {
   int port() const { return port_; }
   ErrorCollector& errors() { return errors_; }
   AccountServer& accounts() { return accounts_; }
+  HolidayServer& holidays() { return holidays_; }
 
  private:
   DevstackOptions options_;
   httplib::Server server_;
   ErrorCollector errors_;
   AccountServer accounts_;
+  HolidayServer holidays_;
   int port_ = 0;
   std::thread thread_;
 };

@@ -11,6 +11,8 @@
 #include "features/connect/module.hpp"
 #include "features/diagnostics/module.hpp"
 #include "features/export/module.hpp"
+#include "features/feature_toggles/module.hpp"
+#include "features/holidays/module.hpp"
 #include "features/profiles/module.hpp"
 #include "features/service_templates/module.hpp"
 #include "features/services/module.hpp"
@@ -76,6 +78,8 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
   profiles::install(ctx);
   sessions::install(ctx);
   clinical::install(ctx);
+  feature_toggles::install(ctx);
+  holidays::install(ctx);
 
   // Error reports name whoever is logged in.
   if (reporting_) {

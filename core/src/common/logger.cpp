@@ -12,6 +12,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "common/scrub.hpp"
 #include "common/text.hpp"
 
 namespace caravell {
@@ -220,7 +221,9 @@ void Logger::write(LogLevel level, std::vector<LoggedValue> values) const noexce
       if (!firstError && value.error) firstError = &*value.error;
     }
     // Capped here, the one place every record passes, before the file or a report sees it.
-    const std::string record = capText("[" + scope_ + "] [" + userTag() + "] " + message, kMaxLogRecordBytes);
+    // A key in an address never reaches the file or a report.
+    const std::string record =
+        capText(scrubSecrets("[" + scope_ + "] [" + userTag() + "] " + message), kMaxLogRecordBytes);
     currentOut()->log(toSpd(level), record);
 
     if (level == LogLevel::Debug || logOnly) return;

@@ -34,11 +34,33 @@ const RE2& iban() {
   return re;
 }
 
+// A name ending in "key", "=", then the value up to the next parameter, blank or quote.
+const RE2& keyParameter() {
+  static const RE2& re = compiled(R"((?i)\b(\w*key)=[^&\s"'()<>]+)");
+  return re;
+}
+
+bool mayHoldKey(std::string_view text) {
+  for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
+    if (at >= 3) {
+      const auto name = text.substr(at - 3, 3);
+      if ((name[0] | 0x20) == 'k' && (name[1] | 0x20) == 'e' && (name[2] | 0x20) == 'y') return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string scrubSecrets(std::string_view text) {
+  std::string out(text);
+  if (mayHoldKey(text)) RE2::GlobalReplace(&out, keyParameter(), "\\1=[redacted]");
+  return out;
+}
 
 std::string scrubPii(std::string_view text) {
   if (text.empty()) return {};
-  std::string out(text);
+  std::string out = scrubSecrets(text);
   RE2::GlobalReplace(&out, dataPath(), "com.orbenfeld.caravell/[redacted-path]");
   RE2::GlobalReplace(&out, email(), "[email]");
   RE2::GlobalReplace(&out, iban(), "[iban]");

@@ -9,8 +9,12 @@
 
 namespace caravell {
 
-// Any length of text, in linear time.
+// Any length of text, in linear time. Also blanks what scrubSecrets does.
 std::string scrubPii(std::string_view text);
+
+// Blanks the values of "key=" parameters (an API key in an address: "key=…",
+// "api_key=…", "apiKey=…"), whatever the case. Every log record passes here.
+std::string scrubSecrets(std::string_view text);
 
 // What one reported text value keeps at most, before the scrubbing marks.
 inline constexpr std::size_t kMaxReportedTextBytes = 8'000;

@@ -9,6 +9,7 @@ AppConfig buildTimeConfig() {
   config.channel = build_config::kChannel;
   config.buildMode = build_config::kBuildMode;
   config.convertApiKey = build_config::kConvertApiKey;
+  config.holidays = {build_config::kHolidaysApiKey, build_config::kHolidaysCalendarDe, build_config::kHolidaysCalendarAt};
   config.updatePublicKey = build_config::kUpdatePublicKey;
   const std::string web = build_config::kWebOrigin;
   config.makerDomain = build_config::kMakerDomain;

@@ -24,11 +24,19 @@ struct WebLinks {
   std::string help;
 };
 
+// The public-holiday calendars: the calendar service's key and the public calendar of each country.
+struct HolidayCalendars {
+  std::string apiKey;
+  std::string germany;
+  std::string austria;
+};
+
 struct AppConfig {
   std::string channel;    // "stable", "beta" or "alpha"
   std::string buildMode;  // "production" or "development"
   ServerAddresses servers;
   std::string convertApiKey;
+  HolidayCalendars holidays;
   std::string updatePublicKey;
   WebLinks links;
   std::string makerDomain;  // the only domain the video-call window may show

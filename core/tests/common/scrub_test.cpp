@@ -27,6 +27,22 @@ TEST(ScrubPii, BlanksPathsMailAddressesAndIbans) {
   for (const auto& [input, expected] : cases) EXPECT_EQ(scrubPii(input), expected) << input;
 }
 
+TEST(ScrubSecrets, BlanksKeyParametersWhateverTheirCase) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"GET /events?key=AIzaSy-abc_123&timeMin=2026", "GET /events?key=[redacted]&timeMin=2026"},
+      {"https://x/y?timeMin=1&key=secret", "https://x/y?timeMin=1&key=[redacted]"},
+      {"url 'https://x/y?KEY=secret' failed", "url 'https://x/y?KEY=[redacted]' failed"},
+      {"api_key=secret apiKey=other", "api_key=[redacted] apiKey=[redacted]"},
+      {"the key is secret", "the key is secret"},
+      {"keyboard=de", "keyboard=de"},
+      {"key=", "key="},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(scrubSecrets(input), expected) << input;
+    EXPECT_EQ(scrubPii(input), expected) << input;
+  }
+}
+
 std::string repeated(std::string_view piece, std::size_t times) {
   std::string out;
   out.reserve(piece.size() * times);

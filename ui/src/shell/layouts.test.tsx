@@ -7,7 +7,7 @@ import { applyAuth, authState, renderRoutes, signedIn, testUser } from '../test/
 import { followAuthEvents } from '../core/session/authStore';
 import { currentFormatters, useFormatters } from '../core/session/formatting';
 import { registerOnboardingWizard, setOnboardingDue, useOnboardingTakeoverStore } from './onboardingTakeover';
-import { registerSignedInWork, resetSignedInWork, startSignedInWork } from './signedInWork';
+import { registerSignedInWork, resetSignedInWork, startSignedInWork } from '../core/session/signedInWork';
 import { setLanguage } from '../i18n';
 
 const cleanups: (() => void)[] = [];

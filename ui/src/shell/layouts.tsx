@@ -8,7 +8,7 @@ import { markFirstScreenShown } from '../core/app/appInfoStore';
 import { MAIN_CONTENT_ID } from '../shared/focus/focusZones';
 import { NavigationSidebar } from './NavigationSidebar';
 import { useOnboardingTakeover } from './onboardingTakeover';
-import { startSignedInWork } from './signedInWork';
+import { startSignedInWork } from '../core/session/signedInWork';
 import { AppTitleBar, PlainTitleBar } from './TitleBars';
 import { FeedbackButton } from '../features/feedback/FeedbackButton';
 import { Toaster } from '../shared/toasts/Toaster';

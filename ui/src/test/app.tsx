@@ -3,6 +3,7 @@ import { StrictMode } from 'react';
 import { createMemoryRouter, RouterProvider, type RouteObject } from 'react-router';
 import type { AuthState, User } from '../core/session/authCommands';
 import { initialAuthState, useAuthStore } from '../core/session/authStore';
+import { useFeatureTogglesStore } from '../core/settings/featureToggles';
 import { routes } from '../routes';
 import { fakeCore } from './fakeCore';
 
@@ -47,6 +48,11 @@ export const baseHandlers: Handlers = {
   'billing.getDefaultBillingAccount': () => null,
   'billing.getBootstrapFailure': () => null,
   'services.getAll': () => [],
+  // The switches every login loads: the core holds what the test set in the store.
+  'feature_toggles.get': () => {
+    const { userId: _owner, ...toggles } = useFeatureTogglesStore.getState();
+    return toggles;
+  },
 };
 
 /** The real route table in memory, starting at the given address. */

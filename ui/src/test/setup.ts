@@ -1,6 +1,7 @@
 import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
 import { resetAuthStore } from '../core/session/authStore';
+import { resetSignedInWork } from '../core/session/signedInWork';
 import { DEFAULT_FEATURE_TOGGLES, useFeatureTogglesStore } from '../core/settings/featureToggles';
 import { resetFirstScreen, useAppInfoStore } from '../core/app/appInfoStore';
 import { resetAppLinks } from '../core/app/appLinks';
@@ -17,11 +18,13 @@ afterEach(() => {
   window.sessionStorage.clear();
   window.localStorage.clear();
   resetAuthStore();
+  // Each test is a fresh start: the next login runs the signed-in work again.
+  resetSignedInWork();
   resetFirstScreen();
   resetAppLinks();
   useAppInfoStore.getState().reset();
   useWindowStore.getState().reset();
   useSnackbarStore.getState().clear();
   useBackupProgressStore.getState().clear();
-  useFeatureTogglesStore.setState({ ...DEFAULT_FEATURE_TOGGLES });
+  useFeatureTogglesStore.setState({ ...DEFAULT_FEATURE_TOGGLES, userId: null });
 });

@@ -9,6 +9,8 @@ export interface FeatureToggles {
   showCodenameOnly: boolean;
 }
 
+export type FeatureToggleKey = keyof FeatureToggles;
+
 export const DEFAULT_FEATURE_TOGGLES: Readonly<FeatureToggles> = Object.freeze({
   supervisionsEnabled: false,
   privateProtocolEnabled: true,
@@ -17,13 +19,18 @@ export const DEFAULT_FEATURE_TOGGLES: Readonly<FeatureToggles> = Object.freeze({
   showCodenameOnly: false,
 });
 
-/**
- * The switches as the screens read them. Until the settings feature loads the user's own
- * switches from the core, everyone has the defaults.
- */
-export const useFeatureTogglesStore = create<FeatureToggles>()(() => ({ ...DEFAULT_FEATURE_TOGGLES }));
+export interface FeatureTogglesState extends FeatureToggles {
+  /** Whose switches these are; null until they are loaded (everyone has the defaults till then). */
+  userId: string | null;
+}
 
-registerStoreReset(useFeatureTogglesStore, () => ({ ...DEFAULT_FEATURE_TOGGLES }));
+/**
+ * The switches as the screens read them. The settings feature loads the user's own after
+ * login (`features/settings/featureTogglesLoader.ts`) and writes their changes.
+ */
+export const useFeatureTogglesStore = create<FeatureTogglesState>()(() => ({ ...DEFAULT_FEATURE_TOGGLES, userId: null }));
+
+registerStoreReset(useFeatureTogglesStore, () => ({ ...DEFAULT_FEATURE_TOGGLES, userId: null }));
 
 export function useFeatureToggles(): FeatureToggles {
   return useFeatureTogglesStore();

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { CalendarSettings } from './CalendarSettings';
 import { FinanceSettings } from './FinanceSettings';
 import { PersonalSettings } from './PersonalSettings';
 import { ServicesSettingsPage } from '../services/ServicesSettingsPage';
@@ -6,6 +7,7 @@ import { ServicesSettingsPage } from '../services/ServicesSettingsPage';
 /** The settings pages that exist, by slug; the others still say they are not available. */
 export const SETTINGS_PAGE_ELEMENTS: Partial<Record<string, ReactNode>> = {
   personal: <PersonalSettings />,
+  calendar: <CalendarSettings />,
   'finance-categories': <FinanceSettings />,
   services: <ServicesSettingsPage />,
 };

@@ -1,6 +1,6 @@
-import { appEvents } from '../core/events/appEvents';
-import { createLogger } from '../core/logging/logger';
-import { isAuthenticatedStatus, useAuthStore } from '../core/session/authStore';
+import { appEvents } from '../events/appEvents';
+import { createLogger } from '../logging/logger';
+import { isAuthenticatedStatus, useAuthStore } from './authStore';
 
 const log = createLogger('app-layout');
 
