@@ -196,8 +196,10 @@ void registerCalendarCommands(CommandTable& table, std::shared_ptr<CalendarUseCa
     if (auto subject = args.text("subject", kSubjectRule)) input.subject = *subject;
     AppointmentChanges days;
     if (args.flag("isAllDay", false)) {
+      if (!args.has("startDay") && !args.has("lastDay")) {
+        args.fail("startDay", arg_error::kRequired, "An all-day appointment names its days");
+      }
       readAllDayDays(args, zone, days);
-      if (!days.start) args.fail("startDay", arg_error::kRequired, "An all-day appointment names its days");
     } else {
       days.start = args.integer("start", kInstantRange);
       days.end = args.integer("end", kInstantRange);

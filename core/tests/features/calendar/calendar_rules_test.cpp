@@ -253,3 +253,28 @@ TEST(CalendarSessionRulesTest, SubjectEndAndTitleDetection) {
 
 }  // namespace
 }  // namespace caravell::calendar
+
+namespace caravell::calendar {
+namespace {
+
+TEST(CalendarRuleTest, AWindowFarFromTheStartFindsWhatTheFullWalkFinds) {
+  const std::int64_t start = local(2026, 1, 31, 10);
+  for (const char* text : {"FREQ=DAILY;INTERVAL=1", "FREQ=WEEKLY;INTERVAL=1", "FREQ=WEEKLY;INTERVAL=2",
+                           "FREQ=MONTHLY;INTERVAL=1", "FREQ=WEEKLY;INTERVAL=1;BYDAY=MO,TH",
+                           "FREQ=YEARLY;INTERVAL=1", "FREQ=WEEKLY;INTERVAL=1;UNTIL=20300101T000000Z",
+                           "FREQ=WEEKLY;INTERVAL=1;COUNT=400"}) {
+    const auto r = rule(text);
+    const auto all = expandAll(r, start, vienna(), 5'000);
+    for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+             {local(2029, 3, 23, 0), local(2029, 4, 6, 0)}, {local(2033, 10, 24, 0), local(2033, 12, 1, 0)}}) {
+      std::vector<std::int64_t> expected;
+      for (const auto s : all) {
+        if (s >= from && s < to) expected.push_back(s);
+      }
+      EXPECT_EQ(expandRule(r, start, vienna(), from, to, 1'000), expected) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace caravell::calendar

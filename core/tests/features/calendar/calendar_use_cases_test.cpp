@@ -42,7 +42,9 @@ TEST_F(CalendarUseCasesTest, RangeExpandsMastersHidesExactExclusionsAndListsSess
 
   const auto scheduled = create(jodo_, vienna(2026, 4, 2, 9));
   const auto orphan = create(jodo_, vienna(2026, 4, 3, 9));
+  // A session from before the calendar: no appointment, no link.
   ASSERT_TRUE(db().execute("DELETE FROM calendar_appointments WHERE session_id = ?", {orphan.id}));
+  ASSERT_TRUE(db().execute("UPDATE sessions SET appointment_id = NULL WHERE id = ?", {orphan.id}));
   auto range = calendar_->getRange(kUser, at(2026, 3, 30, 0), at(2026, 4, 6, 0));
   ASSERT_TRUE(range) << range.error().message;
   ASSERT_EQ(range->pastSessions.size(), 1u);

@@ -147,16 +147,11 @@ Result<CalendarRange> CalendarUseCases::getRange(const std::string& userId, std:
                    [](const CalendarEvent& a, const CalendarEvent& b) { return a.start < b.start; });
 
   // `date` may hold the start of the local day: a day earlier catches those too.
-  auto inRange = sessions_->getInDateRange(userId, from - 86'400, to);
+  auto inRange = sessions_->getWithoutAppointmentInRange(userId, from - 86'400, to);
   if (!inRange) return err(inRange.error());
   profiles::ProfileRepository profiles(database_);
   for (const auto& session : *inRange) {
     if (scheduled.contains(session.id)) continue;
-    if (session.appointmentId) {
-      auto linked = repository_.getBySessionId(session.id);
-      if (!linked) return err(linked.error());
-      if (*linked) continue;
-    }
     const std::int64_t start = sessionInstant(session, zone_);
     if (start < from || start >= to) continue;
     auto main = sessions_->mainServiceOf(session.id);

@@ -110,8 +110,9 @@ Result<std::vector<Appointment>> AppointmentRepository::getByDateRange(std::int6
 
 Result<std::vector<Appointment>> AppointmentRepository::mastersStartingBefore(std::int64_t end) {
   return select(
-      "WHERE recurrence_rule IS NOT NULL AND recurrence_rule <> '' AND original_appointment_id IS NULL "
-      "AND start_time < ? ORDER BY start_time, id",
+      // Masters carry their own id as series key: the series index finds them among any number of rows.
+      "WHERE recurrence_id > '' AND recurrence_rule IS NOT NULL AND recurrence_rule <> '' "
+      "AND original_appointment_id IS NULL AND +start_time < ? ORDER BY start_time, id",
       {end}, "Failed to get appointments in date range: ");
 }
 

@@ -75,9 +75,11 @@ struct IteratorFree {
   void operator()(icalrecur_iterator* it) const { icalrecur_iterator_free(it); }
 };
 
-// Walks the rule over wall-clock times; `visit(wall)` answers false to stop.
+// Walks the rule over wall-clock times; `visit(wall)` answers false to stop. A rule
+// without a count may start its walk near `skipTo` (a wall time) instead of at `start`.
 template <class Visit>
-void walk(const RecurrenceRule& rule, std::int64_t start, const TimeZone& zone, Visit&& visit) {
+void walk(const RecurrenceRule& rule, std::int64_t start, const TimeZone& zone, Visit&& visit,
+          std::optional<std::int64_t> skipTo = std::nullopt) {
   icalrecurrencetype recur;
   icalrecurrencetype_clear(&recur);
   const std::string text = ruleText(rule);
@@ -87,6 +89,11 @@ void walk(const RecurrenceRule& rule, std::int64_t start, const TimeZone& zone, 
   if (rule.until) recur.until = floatingOf(wallOf(*rule.until, zone));
   std::unique_ptr<icalrecur_iterator, IteratorFree> it(icalrecur_iterator_new(recur, floatingOf(wallOf(start, zone))));
   if (!it) return;
+  if (skipTo && !rule.count && *skipTo > wallOf(start, zone) &&
+      icalrecur_iterator_set_start(it.get(), floatingOf(*skipTo)) == 0) {
+    it.reset(icalrecur_iterator_new(recur, floatingOf(wallOf(start, zone))));
+    if (!it) return;
+  }
   for (icaltimetype next = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(next);
        next = icalrecur_iterator_next(it.get())) {
     if (!visit(wallOfIcal(next))) return;
@@ -220,13 +227,17 @@ std::vector<std::int64_t> expandRule(const RecurrenceRule& rule, std::int64_t st
   const std::int64_t wallFrom = from - 2 * kDay;
   const std::int64_t wallTo = to + 2 * kDay;
   const std::int64_t startWall = wallOf(start, zone);
-  walk(rule, start, zone, [&](std::int64_t wall) {
-    if (wall >= wallTo) return false;
-    if (wall < wallFrom || wall < startWall) return true;
-    const std::int64_t instant = instantOfWall(wall, zone);
-    if (instant >= from && instant < to) starts.push_back(instant);
-    return starts.size() < limit;
-  });
+  walk(
+      rule, start, zone,
+      [&](std::int64_t wall) {
+        if (wall >= wallTo) return false;
+        if (wall < wallFrom || wall < startWall) return true;
+        const std::int64_t instant = instantOfWall(wall, zone);
+        if (instant >= from && instant < to) starts.push_back(instant);
+        return starts.size() < limit;
+      },
+      // Rules with an interval count it from the start; jumping ahead keeps only plain ones.
+      rule.interval == 1 ? std::optional(wallFrom) : std::nullopt);
   return starts;
 }
 

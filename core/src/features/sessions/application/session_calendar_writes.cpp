@@ -87,4 +87,9 @@ Result<std::optional<SessionMainService>> SessionUseCases::mainServiceOf(const s
   return repository_.mainService(sessionId);
 }
 
+Result<std::vector<Session>> SessionUseCases::getWithoutAppointmentInRange(const std::string& userId,
+                                                                          std::int64_t start, std::int64_t end) {
+  return repository_.withoutAppointmentInRange(userId, start, end);
+}
+
 }  // namespace caravell::sessions

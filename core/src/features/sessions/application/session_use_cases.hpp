@@ -121,6 +121,9 @@ class SessionUseCases {
   // appointment link, and its main line.
   Result<void> attachAppointment(const std::string& sessionId, const std::optional<std::string>& appointmentId);
   Result<std::optional<SessionMainService>> mainServiceOf(const std::string& sessionId);
+  // Sessions in [start, end) of `date` that no appointment schedules.
+  Result<std::vector<Session>> getWithoutAppointmentInRange(const std::string& userId, std::int64_t start,
+                                                            std::int64_t end);
 
   // The services: each answers the session's detail after the write.
   Result<SessionDetail> setMainService(const std::string& userId, const std::string& sessionId,
