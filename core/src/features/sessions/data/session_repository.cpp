@@ -269,6 +269,14 @@ Result<std::vector<Session>> SessionRepository::inDateRange(const std::string& u
                         {userId, start, end});
 }
 
+Result<std::vector<Session>> SessionRepository::withoutAppointmentInRange(const std::string& userId,
+                                                                          std::int64_t start, std::int64_t end) {
+  return selectSessions("Failed to get sessions in range",
+                        std::string(kOwnedSessions) +
+                            " AND s.appointment_id IS NULL AND s.date >= ? AND s.date < ? ORDER BY s.date, s.id",
+                        {userId, start, end});
+}
+
 Result<std::vector<Session>> SessionRepository::unbilled(const std::string& userId) {
   return selectOwnedWithAmounts("Failed to get unbilled sessions",
                                 " AND s.billed_at IS NULL AND s.excluded_from_finances = 0", {userId});

@@ -61,6 +61,9 @@ class SessionRepository {
   // Every session of the profile as stored (what the numbering sees).
   Result<std::vector<Session>> allOfProfile(const std::string& profileId);
   Result<std::vector<Session>> inDateRange(const std::string& userId, std::int64_t start, std::int64_t end);
+  // Those in the range that no appointment schedules (read through the link index).
+  Result<std::vector<Session>> withoutAppointmentInRange(const std::string& userId, std::int64_t start,
+                                                         std::int64_t end);
   Result<std::vector<Session>> unbilled(const std::string& userId);
   Result<std::vector<Session>> byRecurrenceId(const std::string& userId, const std::string& recurrenceId);
   Result<std::int64_t> count(const std::string& userId);
