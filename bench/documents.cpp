@@ -92,7 +92,8 @@ int main() {
     int runs;
   };
   for (const Size size : {Size{"1mb", std::size_t{1} << 20, 15}, Size{"100mb", std::size_t{100} << 20, 3}}) {
-    const fs::path source = dir / ("source-" + std::string(size.name) + ".bin");
+    // A PDF: the kind of file a preview shows.
+    const fs::path source = dir / ("source-" + std::string(size.name) + ".pdf");
     {
       const auto bytes = randomBytes(size.bytes);
       std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -177,9 +177,7 @@ void DocumentUseCases::removeStoredFile(const FileMetadata& file) {
 Result<void> DocumentUseCases::deleteFile(const std::string& id) {
   auto file = repository_.getById(id);
   if (!file) return err(file.error());
-  if (!*file) {
-    return err(makeFailure(FailureKind::FileDelete, "File metadata not found", std::string(kFileNotFoundCode)));
-  }
+  if (!*file) return err(fileNotFound());
   if (auto marked = repository_.softDelete(id); !marked) return err(marked.error());
   removeStoredFile(**file);
   auto removed = repository_.hardDelete(id);
