@@ -34,6 +34,15 @@ Result<> DesktopOpener::openUrl(const std::string& url) {
   });
 }
 
+Result<> DesktopOpener::openPath(const std::filesystem::path& path) {
+  return onGuiThread([&]() -> Result<> {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())))) return {};
+    auto failure = makeFailure(FailureKind::Unexpected, "No program could open the file", "OPEN_FAILED");
+    failure.expected = true;
+    return err(failure);
+  });
+}
+
 Result<> DesktopWindow::minimize() {
   return onGuiThread([&]() -> Result<> {
     if (!window_) return noWindow();
@@ -105,6 +114,18 @@ Result<std::optional<std::filesystem::path>> DesktopSaveDialog::askSavePath(cons
     const QString chosen = QFileDialog::getSaveFileName(window_, QString(), start, filters.join(QStringLiteral(";;")));
     if (chosen.isEmpty()) return std::optional<std::filesystem::path>();
     return std::optional(std::filesystem::path(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()).toStdString()));
+  });
+}
+
+Result<std::vector<std::filesystem::path>> DesktopOpenFilesDialog::askOpenPaths() {
+  return onGuiThread([&]() -> Result<std::vector<std::filesystem::path>> {
+    const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QStringList chosen = QFileDialog::getOpenFileNames(window_, QString(), start);
+    std::vector<std::filesystem::path> paths;
+    for (const QString& file : chosen) {
+      paths.emplace_back(QDir::cleanPath(QFileInfo(file).absoluteFilePath()).toStdString());
+    }
+    return paths;
   });
 }
 

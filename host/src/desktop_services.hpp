@@ -11,6 +11,7 @@ namespace caravell::host {
 class DesktopOpener : public Opener {
  public:
   Result<> openUrl(const std::string& url) override;
+  Result<> openPath(const std::filesystem::path& path) override;
 };
 
 class MainWindow;
@@ -36,6 +37,15 @@ class DesktopSaveDialog : public SaveDialog {
  public:
   void attach(QWidget* window) { window_ = window; }
   Result<std::optional<std::filesystem::path>> askSavePath(const SaveDialogRequest& request) override;
+
+ private:
+  QPointer<QWidget> window_;
+};
+
+class DesktopOpenFilesDialog : public OpenFilesDialog {
+ public:
+  void attach(QWidget* window) { window_ = window; }
+  Result<std::vector<std::filesystem::path>> askOpenPaths() override;
 
  private:
   QPointer<QWidget> window_;

@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
   windowControl->attach(&window);
   auto saveDialog = std::make_shared<host::DesktopSaveDialog>();
   saveDialog->attach(&window);
+  auto openFilesDialog = std::make_shared<host::DesktopOpenFilesDialog>();
+  openFilesDialog->attach(&window);
 
   const bool quitWhenReady = launch.flag("quit-when-ready");
   const auto screenshot = launch.value("screenshot");
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
       .window = windowControl,
       .saveDialog = saveDialog,
       .callWindow = std::make_shared<host::HostCallWindow>(launch.config().makerDomain),
+      .openFilesDialog = openFilesDialog,
       .logToFile = true,
       .tagReleaseChannel = true,
       // Runs on a worker thread.
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
   const Logger logger = createLogger("app_lib");
   if (!host::hasEmbeddedUi()) logger.error("this build carries no UI files; the window stays empty");
 
+  schemeHandler.setPreviews(&core.previews());
   host::Bridge bridge(core);
   QWebChannel channel;
   channel.registerObject(QStringLiteral("bridge"), &bridge);

@@ -40,6 +40,18 @@ void UiSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   const std::string path = url.path().toStdString();
+  if (path.starts_with(PreviewLinks::kPathPrefix)) {
+    const auto content = previews_ ? previews_->find(path.substr(PreviewLinks::kPathPrefix.size())) : std::nullopt;
+    if (!content) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* body = new QBuffer(job);
+    body->setData(reinterpret_cast<const char*>(content->bytes->data()), static_cast<qsizetype>(content->bytes->size()));
+    body->open(QIODevice::ReadOnly);
+    job->reply(QByteArray::fromStdString(content->contentType), body);
+    return;
+  }
   QString resource;
   std::string type;
   if (path == "/qwebchannel.js") {

@@ -1,9 +1,11 @@
 #pragma once
-// The page's origin, caravell://app: the embedded UI files, and Qt's web
-// channel script. Nothing else is loaded into the page.
+// The page's origin, caravell://app: the embedded UI files, Qt's web channel
+// script and the short-lived file previews. Nothing else is loaded into the page.
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
+
+#include "runtime/preview_links.hpp"
 
 namespace caravell::host {
 
@@ -23,6 +25,11 @@ class UiSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
   void requestStarted(QWebEngineUrlRequestJob* job) override;
+  // Decrypted files the page shows under "/preview/<token>"; set once before the page loads.
+  void setPreviews(PreviewLinks* previews) { previews_ = previews; }
+
+ private:
+  PreviewLinks* previews_ = nullptr;
 };
 
 // Blocks every request that is not for our origin (or inline data), whatever

@@ -1,5 +1,7 @@
 // caravell-serve --data-dir DIR --port N --token T [--servers URL] [--ui-dir DIR] [--allow-origin URL]
-//                [--quit-when-ready]
+//                [--quit-when-ready] [--test-pick-dir DIR]
+// --test-pick-dir is for end-to-end tests only: with no window to show a dialog in,
+// "picking files" picks every file in DIR.
 // The core's command table for a browser on this machine.
 #include <pthread.h>
 
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
   using namespace caravell;
   const auto parsed = parseLaunchOptions(
       {argv + 1, argv + argc},
-      {.valueOptions = {"port", "token", "ui-dir", "allow-origin"}, .flagOptions = {"quit-when-ready"}});
+      {.valueOptions = {"port", "token", "ui-dir", "allow-origin", "test-pick-dir"}, .flagOptions = {"quit-when-ready"}});
   if (!parsed) {
     std::cerr << "caravell-serve: " << parsed.error().message
               << "\nusage: caravell-serve [--data-dir DIR] [--port N] [--token T] [--servers URL] [--ui-dir DIR]\n"
@@ -46,12 +48,17 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   auto opener = std::make_shared<EventOpener>();
+  std::shared_ptr<OpenFilesDialog> openFilesDialog;
+  if (const auto pickDir = launch.value("test-pick-dir")) {
+    openFilesDialog = std::make_shared<FolderOpenFilesDialog>(*pickDir);
+  }
   const bool quitWhenReady = launch.flag("quit-when-ready");
   Core core(CoreOptions{
       .config = launch.config(),
       .paths = launch.paths(),
       .opener = opener,
       .window = nullptr,
+      .openFilesDialog = openFilesDialog,
       .logToFile = true,
       // Standard output carries the address and READY lines that scripts read.
       .consoleLogToStderr = true,

@@ -85,6 +85,9 @@ ServeServer::ServeServer(Core& core, ServeOptions options)
   server_.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) { streamEvents(res); });
 
   server_.Get(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+  // No bearer header: an <img> or <video> cannot send one. The unguessable, short-lived token is the key.
+  server_.Get(R"(/preview/([0-9a-f]{64}))",
+              [this](const httplib::Request& req, httplib::Response& res) { servePreview(req.matches[1].str(), res); });
   server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { serveUi(req, res); });
 }
 
@@ -191,6 +194,25 @@ void ServeServer::serveUi(const httplib::Request& req, httplib::Response& res) c
   content << in.rdbuf();
   res.set_header("Cache-Control", *file == "index.html" ? "no-cache" : "max-age=3600");
   res.set_content(content.str(), uiContentType(*file));
+}
+
+void ServeServer::servePreview(const std::string& token, httplib::Response& res) const {
+  const auto content = core_.previews().find(token);
+  if (!content) {
+    res.status = 404;
+    return;
+  }
+  res.headers.erase("Content-Security-Policy");
+  res.set_header("Content-Security-Policy", std::string(kPreviewSecurityPolicy));
+  res.set_header("Cache-Control", "no-store");
+  // Served from the shared bytes in slices: a large video is not copied per request.
+  const auto bytes = content->bytes;
+  res.set_content_provider(bytes->size(), content->contentType,
+                           [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             constexpr std::size_t kSlice = 1 << 20;
+                             const std::size_t n = std::min({length, kSlice, bytes->size() - offset});
+                             return sink.write(reinterpret_cast<const char*>(bytes->data()) + offset, n);
+                           });
 }
 
 void ServeServer::streamEvents(httplib::Response& res) {

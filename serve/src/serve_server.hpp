@@ -52,6 +52,7 @@ class ServeServer {
   bool authorized(const httplib::Request& req) const;
   void serveUi(const httplib::Request& req, httplib::Response& res) const;
   void streamEvents(httplib::Response& res);
+  void servePreview(const std::string& token, httplib::Response& res) const;
 
   Core& core_;
   ServeOptions options_;

@@ -11,10 +11,12 @@
 #include "features/clinical/module.hpp"
 #include "features/connect/module.hpp"
 #include "features/diagnostics/module.hpp"
+#include "features/documents/module.hpp"
 #include "features/export/module.hpp"
 #include "features/feature_toggles/module.hpp"
 #include "features/holidays/module.hpp"
 #include "features/profiles/module.hpp"
+#include "features/protocol_templates/module.hpp"
 #include "features/service_templates/module.hpp"
 #include "features/services/module.hpp"
 #include "features/sessions/module.hpp"
@@ -27,10 +29,13 @@ namespace caravell {
 Core::Core(CoreOptions options) : options_(std::move(options)) {
   if (!options_.window) options_.window = std::make_shared<NoWindow>();
   if (!options_.saveDialog) options_.saveDialog = std::make_shared<NoSaveDialog>();
+  if (!options_.openFilesDialog) options_.openFilesDialog = std::make_shared<NoOpenFilesDialog>();
   host_ = HostServices{.opener = options_.opener,
                        .window = options_.window,
                        .saveDialog = options_.saveDialog,
-                       .callWindow = options_.callWindow};
+                       .callWindow = options_.callWindow,
+                       .openFilesDialog = options_.openFilesDialog,
+                       .previews = std::make_shared<PreviewLinks>(systemClock())};
 
   // Error reporting and the logger come first, so everything after can report.
   LogOptions log;
@@ -82,6 +87,8 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
   clinical::install(ctx);
   feature_toggles::install(ctx);
   holidays::install(ctx);
+  protocol_templates::install(ctx);
+  documents::install(ctx);
 
   // Error reports name whoever is logged in.
   if (reporting_) {

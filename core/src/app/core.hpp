@@ -18,6 +18,7 @@
 #include "runtime/event_bus.hpp"
 #include "runtime/feature_context.hpp"
 #include "runtime/lifecycle.hpp"
+#include "runtime/preview_links.hpp"
 #include "runtime/seam_registry.hpp"
 #include "runtime/session_context.hpp"
 
@@ -36,6 +37,7 @@ struct CoreOptions {
   std::shared_ptr<WindowControl> window;  // defaults to NoWindow
   std::shared_ptr<SaveDialog> saveDialog;  // defaults to NoSaveDialog
   std::shared_ptr<CallWindow> callWindow;  // nothing where no window can be opened
+  std::shared_ptr<OpenFilesDialog> openFilesDialog;  // defaults to NoOpenFilesDialog
   bool logToFile = true;
   bool consoleLogToStderr = false;
   // Reports carry the release channel only from the desktop app; a browser on
@@ -63,6 +65,8 @@ class Core {
   SessionContext& session() { return session_; }
   // Login, the account-server client, the file key and the typed credentials.
   AuthModule& auth();
+  // Decrypted files the transports serve under "/preview/<token>".
+  PreviewLinks& previews() { return *host_.previews; }
   // Runs before the window closes, however it is closed.
   BeforeCloseTasks& beforeClose() { return beforeClose_; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the program that embeds the core offers of the desktop: opening addresses
-// in the system's programs, the main window for the page's own title bar, and
-// the native save dialog.
+// and files in the system's programs, the main window for the page's own title
+// bar, and the native save and open-files dialogs.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +18,11 @@ class Opener {
   virtual ~Opener() = default;
   // Called with an address already checked against the allowed schemes.
   virtual Result<> openUrl(const std::string& url) = 0;
+  // Opens a local file with the system's default program for its type. Called only
+  // with files the core wrote itself, never with executables.
+  virtual Result<> openPath(const std::filesystem::path&) {
+    return err(makeFailure(FailureKind::Validation, "Files can be opened only in the desktop app", "NO_DESKTOP"));
+  }
 };
 
 struct WindowState {
@@ -78,6 +83,34 @@ class NoSaveDialog : public SaveDialog {
   Result<std::optional<std::filesystem::path>> askSavePath(const SaveDialogRequest&) override {
     return err(FailureKind::Validation, "There is no desktop window in this mode");
   }
+};
+
+// Picking files to read in, say to attach them to a client.
+class OpenFilesDialog {
+ public:
+  virtual ~OpenFilesDialog() = default;
+  // Shows the system's open dialog for any number of files of any type and waits
+  // for it. The absolute paths chosen; none when the dialog was cancelled.
+  virtual Result<std::vector<std::filesystem::path>> askOpenPaths() = 0;
+};
+
+// For programs without a window: there is nobody to ask.
+class NoOpenFilesDialog : public OpenFilesDialog {
+ public:
+  Result<std::vector<std::filesystem::path>> askOpenPaths() override {
+    return err(makeFailure(FailureKind::Validation, "There is no desktop window in this mode", "NO_DESKTOP"));
+  }
+};
+
+// Test runs without a window: the "user" picks every regular file in one folder,
+// in name order; an empty folder is a cancel.
+class FolderOpenFilesDialog : public OpenFilesDialog {
+ public:
+  explicit FolderOpenFilesDialog(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  Result<std::vector<std::filesystem::path>> askOpenPaths() override;
+
+ private:
+  std::filesystem::path folder_;
 };
 
 }  // namespace caravell

@@ -28,6 +28,7 @@
 #include "runtime/command_table.hpp"
 #include "runtime/event_bus.hpp"
 #include "runtime/lifecycle.hpp"
+#include "runtime/preview_links.hpp"
 #include "runtime/seam_registry.hpp"
 #include "runtime/session_context.hpp"
 
@@ -38,6 +39,8 @@ struct HostServices {
   std::shared_ptr<WindowControl> window;   // never empty (NoWindow without a window)
   std::shared_ptr<SaveDialog> saveDialog;  // never empty (NoSaveDialog without one)
   std::shared_ptr<CallWindow> callWindow;  // empty where no window can be opened (serve)
+  std::shared_ptr<OpenFilesDialog> openFilesDialog;  // never empty (NoOpenFilesDialog without one)
+  std::shared_ptr<PreviewLinks> previews;            // never empty
 };
 
 struct FeatureContext {
