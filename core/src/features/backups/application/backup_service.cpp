@@ -170,6 +170,14 @@ void BackupService::sweepStaleWorkspaces() {
     const auto modified = fs::last_write_time(it->path(), timeError);
     if (timeError || now - modified > kStaleWorkspaceAge) removeQuietly(it->path());
   }
+  // An auto backup cut off while it was being written leaves its partial file.
+  const fs::path autoFolder = op->backupsDir / AppDirectoryConstants::BACKUPS_AUTO;
+  for (fs::directory_iterator it(autoFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().find(".partial-") == std::string::npos) continue;
+    std::error_code timeError;
+    const auto modified = fs::last_write_time(it->path(), timeError);
+    if (timeError || now - modified > kStaleWorkspaceAge) removeQuietly(it->path());
+  }
 }
 
 Result<std::optional<Backup>> BackupService::createAutoBackup(bool force) {
