@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <map>
 
 #include "crypto/digest.hpp"
+#include "db/migrations.hpp"
 #include "features/backups/data/envelope_files.hpp"
 #include "platform/app_directories.hpp"
 #include "support/fake_clock.hpp"
@@ -260,6 +262,90 @@ TEST_F(BackupServiceTest, TheFiftyFirstAutoBackupPrunesTheOldestButNoFullBackup)
   EXPECT_EQ(std::count(names.begin(), names.end(), "full:x.cvbackup"), 1);
   EXPECT_FALSE(fs::exists(autoFolder / "old-0.db.enc"));
   EXPECT_TRUE(fs::exists(autoFolder / "old-1.db.enc"));
+}
+
+// The crash test on real files: a forked child restores and is killed at one
+// named moment; the parent runs the login's recovery and opens the database.
+TEST_F(BackupServiceTest, ARestoreKilledAtAnyMomentOpensAsExactlyOldOrNew) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  addProfile("p1", "Alt");
+  writeFile(files() / "befund.pdf", "old document");
+  auto full = service.createFullBackup(test.root() / "praxis.cvbackup", std::nullopt);
+  ASSERT_TRUE(full) << full.error().message;
+  auto autoBackup = service.createAutoBackup(true);
+  ASSERT_TRUE(autoBackup && autoBackup->has_value());
+  addProfile("p2", "Neu");
+  fs::remove(files() / "befund.pdf");
+  writeFile(files() / "neu.pdf", "new document");
+
+  const std::vector<std::string> before = {"p1:Alt", "p2:Neu"};
+  const std::vector<std::string> restored = {"p1:Alt"};
+  struct Case {
+    std::string_view point;
+    bool endsRestored;
+  };
+  const std::vector<Case> cases = {{kKillAfterJournal, false},   {kKillAfterLiveAside, false},
+                                   {kKillAfterStagedIn, false},  {kKillAfterCommitMark, true},
+                                   {kKillAfterOldRemoved, true}};
+  for (const bool fullRestore : {true, false}) {
+    for (const auto& c : cases) {
+      const std::string label = std::string(fullRestore ? "full " : "auto ") + std::string(c.point);
+      BackupService dying(BackupServiceDeps{
+          .database = test.client(),
+          .session = session,
+          .clock = clock,
+          .timeZone = zone,
+          .appRoot = test.root(),
+          .databaseKey = [] { return std::optional<crypto::SecretString>(crypto::SecretString(kTestPassphrase)); },
+          .progress = {},
+          .killPoint = [point = c.point](std::string_view reached) {
+            if (reached == point) std::raise(SIGKILL);
+          },
+          .freeSpace = [](const fs::path&) { return std::uintmax_t{1} << 40; },
+      });
+      // A restore re-inserts the catalogue, so ids change: find the rows by file.
+      const std::string wanted = fullRestore ? full->encryptedFileName : (*autoBackup)->encryptedFileName;
+      std::int64_t id = 0;
+      const auto listed = service.list();
+      ASSERT_TRUE(listed) << label;
+      for (const auto& b : *listed) {
+        if (b.encryptedFileName == wanted) id = *b.id;
+      }
+      ASSERT_NE(id, 0) << label;
+      // Only the child holds the database open: a connection the parent kept would
+      // clean up files by name on closing, which the killed program never does.
+      db().closeDatabase();
+      EXPECT_EXIT((void)db().initializeDatabase(kTestPassphrase, kTestUser);
+                  {
+                    auto result = fullRestore ? dying.restoreFullBackup(id, std::nullopt) : dying.restoreAutoBackup(id);
+                    std::fprintf(stderr, "restore ended without the kill: %s\n",
+                                 result ? "done" : result.error().message.c_str());
+                    std::exit(0);
+                  },
+                  ::testing::KilledBySignal(SIGKILL), "")
+          << label;
+
+      // What the next login does: recovery first, then the database opens.
+      ASSERT_TRUE(recoverInterruptedRestore(userRoot())) << label;
+      ASSERT_TRUE(db().initializeDatabase(kTestPassphrase, kTestUser)) << label;
+      ASSERT_TRUE(db::runMigrations(db())) << label;
+      EXPECT_EQ(profiles(), c.endsRestored ? restored : before) << label;
+      const bool newDocuments = !c.endsRestored || !fullRestore;
+      EXPECT_EQ(fs::exists(files() / "neu.pdf"), newDocuments) << label;
+      EXPECT_EQ(fs::exists(files() / "befund.pdf"), !newDocuments) << label;
+      EXPECT_TRUE(fs::exists((*autoBackup)->path)) << label << ": auto backups all there";
+      EXPECT_EQ(rootNames(), (std::vector<std::string>{"backups", "data"})) << label;
+
+      // Back to the state before the restore for the next moment.
+      if (c.endsRestored) {
+        addProfile("p2", "Neu");
+        if (fullRestore) {
+          fs::remove(files() / "befund.pdf");
+          writeFile(files() / "neu.pdf", "new document");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
