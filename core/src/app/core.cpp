@@ -6,6 +6,7 @@
 #include "features/auth/auth_module.hpp"
 #include "features/auth/module.hpp"
 #include "features/auth/reporting_user.hpp"
+#include "features/backups/module.hpp"
 #include "features/billing/module.hpp"
 #include "features/calendar/module.hpp"
 #include "features/clinical/module.hpp"
@@ -89,6 +90,7 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
   holidays::install(ctx);
   protocol_templates::install(ctx);
   documents::install(ctx);
+  backups::install(ctx);
 
   // Error reports name whoever is logged in.
   if (reporting_) {

@@ -60,16 +60,6 @@ std::string engineReason(const Failure& failure) {
   return failure.message;
 }
 
-std::string sqlQuoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '\'') out.push_back('\'');
-  }
-  out.push_back('\'');
-  return out;
-}
-
 std::int64_t nowMillis() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -106,7 +96,8 @@ void writeSafetySnapshot(Database& database, const Logger& log) {
   if (auto checkpoint = database.executeBatch("PRAGMA wal_checkpoint(FULL)"); !checkpoint) {
     return fail(checkpoint.error().message);
   }
-  if (auto copied = database.executeBatch("VACUUM INTO " + sqlQuoted(pending.string())); !copied) {
+  // The path is bound, never spliced into the statement: a quote in a user's folder name stays text.
+  if (auto copied = database.execute("VACUUM INTO ?", {pending.string()}); !copied) {
     return fail(copied.error().message);
   }
   if (!syncToDisk(pending)) return fail("could not flush " + pending.string());

@@ -223,6 +223,24 @@ TEST_F(MigrationTest, AMigrationThatLeavesBrokenReferencesIsRolledBack) {
   EXPECT_THAT(history(), ElementsAre("0000_parents"));
 }
 
+TEST(MigrationSafetySnapshot, AQuoteInTheFolderNameIsPartOfThePath) {
+  caravell::testing::TempDir dir;
+  const fs::path root = dir.path() / "O'Brien's practice' ; --";
+  fs::create_directories(root);
+  DatabaseClient client(root);
+  ASSERT_TRUE(client.initializeDatabase(kTestPassphrase, caravell::testing::kTestUser));
+  ASSERT_TRUE(runMigrations(client.database(), migrationRegistry().first(6)));
+  ASSERT_TRUE(runMigrations(client));
+
+  const fs::path live = client.database().openPath();
+  const fs::path snapshot(live.string() + ".pre-migration.bak");
+  ASSERT_TRUE(fs::exists(snapshot));
+  EXPECT_TRUE(client.database().validate(snapshot, kTestPassphrase));
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path(), root) << "nothing written beside the practice folder";
+  }
+}
+
 TEST_F(MigrationTest, TagsFromANewerBuildOnlyWarn) {
   ASSERT_TRUE(runMigrations(client));
   ASSERT_TRUE(db.execute("INSERT INTO __schema_migrations (tag, created_at) VALUES ('9999_from-a-newer-build', 1)"));

@@ -46,5 +46,27 @@ TEST(LoginLifecycle, ParticipantsRunInOrderAndOneFailureStopsNoOther) {
   EXPECT_EQ(ran, (std::vector<std::string>{"first:u-1", "third:u-1"}));
 }
 
+TEST(LoginLifecycle, BeforeOpenStopsAtTheFirstFailureAndAnswersIt) {
+  BeforeOpenParticipants beforeOpen;
+  std::vector<std::string> ran;
+  beforeOpen.add("repair", [&](const std::filesystem::path& root) -> Result<> {
+    ran.push_back("repair:" + root.filename().string());
+    return err(makeFailure(FailureKind::Backup, "cannot put the old data back"));
+  });
+  beforeOpen.add("later", [&](const std::filesystem::path&) -> Result<> {
+    ran.push_back("later");
+    return {};
+  });
+  auto outcome = beforeOpen.runEach(std::filesystem::path("/practice/anna"));
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().message, "cannot put the old data back");
+  EXPECT_EQ(ran, (std::vector<std::string>{"repair:anna"}));
+
+  BeforeOpenParticipants throwing;
+  throwing.add("broken", [](const std::filesystem::path&) -> Result<> { throw std::runtime_error("boom"); });
+  EXPECT_FALSE(throwing.runEach(std::filesystem::path("/practice/anna")));
+  EXPECT_TRUE(BeforeOpenParticipants().runEach(std::filesystem::path("/practice/anna")));
+}
+
 }  // namespace
 }  // namespace caravell

@@ -22,6 +22,7 @@ AuthModule::AuthModule(AuthModuleOptions options, db::DatabaseClient& database, 
       .encryption = encryption_,
       .database = database,
       .clock = clock_,
+      .beforeOpen = [&lifecycle](const std::filesystem::path& userRoot) { return lifecycle.beforeOpen.runEach(userRoot); },
   });
   controller_ = std::make_unique<AuthController>(
       AuthControllerDeps{.repository = *repository_, .session = session, .events = events, .credentials = credentials_,

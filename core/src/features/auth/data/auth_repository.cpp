@@ -186,6 +186,9 @@ bool AuthRepository::storedCheckProves(const VerifiedLogin& login) {
 Result<> AuthRepository::openUserData(const VerifiedLogin& login) {
   closeUserData();
   const std::string name = login.accountName();
+  if (d_.beforeOpen) {
+    if (auto ready = d_.beforeOpen(resolveUserRootDir(d_.database.appDataDir(), name)); !ready) return ready;
+  }
   auto opened = d_.database.initializeDatabase(login.passphrase.view(), name);
   if (!opened) {
     const std::string& message = opened.error().message;

@@ -2,6 +2,8 @@
 // Login, automatic login, logout and the user record, over the account server,
 // the vault and the user's own database. Session state, events and locking
 // belong to the caller (AuthController); this class only does the steps.
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -81,6 +83,8 @@ class AuthRepository {
     security::EncryptionService& encryption;
     db::DatabaseClient& database;
     const Clock& clock;
+    // Runs before the user's database opens, with the user's root folder; a failure stops the login.
+    std::function<Result<>(const std::filesystem::path&)> beforeOpen = {};
   };
 
   explicit AuthRepository(Deps deps);

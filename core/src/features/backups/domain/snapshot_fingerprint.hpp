@@ -1,0 +1,27 @@
+#pragma once
+// The state of the user's data at a moment, stored with each auto backup so an
+// unchanged state is not saved twice. Rows written before the counts existed
+// have none and never cause a skip.
+#include <cstdint>
+#include <optional>
+
+namespace caravell::backups {
+
+struct SnapshotFingerprint {
+  std::optional<std::int64_t> profileCount;
+  std::optional<std::int64_t> sessionCount;
+  std::optional<std::int64_t> accElementCount;
+  std::optional<std::int64_t> lastActivityAt;  // seconds since the epoch; none when all tables are empty
+
+  bool complete() const { return profileCount && sessionCount && accElementCount; }
+  // Counts equal and activity times both absent or the same second.
+  bool operator==(const SnapshotFingerprint&) const = default;
+};
+
+// Skip only when the newest stored fingerprint is complete and equals the current one.
+inline bool shouldSkipAutoBackup(const std::optional<SnapshotFingerprint>& newestStored,
+                                 const SnapshotFingerprint& current) {
+  return newestStored && newestStored->complete() && *newestStored == current;
+}
+
+}  // namespace caravell::backups
