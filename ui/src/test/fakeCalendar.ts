@@ -242,6 +242,12 @@ export function fakeCalendar(seed: Partial<Row>[] = [], options: { holidays?: { 
       } else rows.splice(rows.indexOf(master), 1);
       return { deletedAppointmentIds: scope === 'all' ? [master.id] : [] };
     },
+    'calendar.deleteSessionSeries': ({ id }) => {
+      guard('calendar.deleteSessionSeries');
+      const row = find(id);
+      rows.splice(rows.indexOf(row), 1);
+      return { deletedAppointmentIds: [row.id], deletedSessionIds: row.sessionId ? [row.sessionId] : [] };
+    },
     'calendar.getSessionContext': ({ id }) => {
       const row = find(id);
       return { session: null, mainService: null, askScope: false, clientLocked: row.sessionId ? billedSessions.has(row.sessionId) : false, seriesSize: 0 };

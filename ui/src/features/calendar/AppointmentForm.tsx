@@ -8,7 +8,7 @@ import type { SessionMainLine } from '../session-services/types';
 import { APPOINTMENT_COLORS } from './appointmentColors';
 import { problemsOf, type FieldProblem, type FormValues, type Problems, type RecurrenceChoice } from './appointmentFormModel';
 import { getSessionEnd } from './calendarCommands';
-import { localClockOf, localDate, localDayOf, moveAllDayStart, moveRegularStart, moveSessionStart } from './calendarTime';
+import { lengthOf, localClockOf, localDate, localDayOf, moveAllDayStart, moveRegularStart, moveSessionStart } from './calendarTime';
 import { ClientPicker } from './ClientPicker';
 import { PendingServicesEditor } from './PendingServicesEditor';
 
@@ -42,6 +42,12 @@ export function AppointmentForm(props: AppointmentFormProps) {
   const autoEnd = useSessionEnd(values, sessionMain ?? null);
 
   const set = (patch: Partial<FormValues>) => setValues((v) => ({ ...v, ...patch }));
+  // The length a start change keeps: the one of the last complete start and end.
+  const length = useRef(lengthOf(initial.times));
+  useEffect(() => {
+    const current = lengthOf(values.times);
+    if (current !== null) length.current = current;
+  }, [values.times]);
   const touch = (field: string) => setTouched((s) => ({ ...s, [field]: true }));
   const shown = (field: keyof Problems): FieldProblem | undefined => (attempted || touched[field] ? problems[field] : undefined);
 
@@ -50,7 +56,7 @@ export function AppointmentForm(props: AppointmentFormProps) {
       const wanted = { startDay: next.startDay ?? v.times.startDay, startClock: next.startClock ?? v.times.startClock };
       if (v.isAllDay && v.type === 'regular') return { ...v, times: moveAllDayStart(v.times, wanted.startDay) };
       if (v.type === 'session') return { ...v, times: moveSessionStart(v.times, wanted) };
-      return { ...v, times: moveRegularStart(v.times, wanted) };
+      return { ...v, times: moveRegularStart(v.times, wanted, length.current) };
     });
   }
 

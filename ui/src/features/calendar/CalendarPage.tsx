@@ -85,6 +85,9 @@ export function CalendarPage() {
     snackbar.error(t('common.something_went_wrong'));
   };
 
+  // Opening the screen reads the core again, whatever was shown before.
+  useState(() => useCalendarStore.getState().forgetRange());
+
   // Clients for the pickers and the detail view, in the client list's order.
   useEffect(() => {
     let live = true;

@@ -21,6 +21,8 @@ interface CalendarState {
   holidays: Holiday[];
   loaded: boolean;
   setView(view: CalendarView): void;
+  /** The screen opened: the next range it reports is read even if it is the last one. */
+  forgetRange(): void;
   /** The grid shows another range: read it. */
   showRange(range: VisibleRange): Promise<void>;
   /** Reads the visible range again: the grid always draws what the core holds. */
@@ -43,6 +45,10 @@ export const useCalendarStore = create<CalendarState>()((set, get) => ({
   setView(view) {
     storeView(view);
     set({ view });
+  },
+
+  forgetRange() {
+    set({ range: null });
   },
 
   async showRange(range) {

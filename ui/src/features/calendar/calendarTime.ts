@@ -59,14 +59,20 @@ const HOUR_MS = 3600_000;
  * A regular appointment's new start moves its end by the same amount, so the length is kept;
  * a length of zero or less becomes one hour.
  */
-export function moveRegularStart(times: FormTimes, next: Pick<FormTimes, 'startDay' | 'startClock'>): FormTimes {
-  const oldStart = localDate(times.startDay, times.startClock);
-  const oldEnd = localDate(times.endDay, times.endClock);
+export function moveRegularStart(times: FormTimes, next: Pick<FormTimes, 'startDay' | 'startClock'>, lengthMs: number | null): FormTimes {
   const newStart = localDate(next.startDay, next.startClock);
-  if (!oldStart || !newStart) return { ...times, ...next };
-  const length = oldEnd ? oldEnd.getTime() - oldStart.getTime() : 0;
+  // A half-typed start moves nothing yet; the length is the one before typing began.
+  if (!newStart) return { ...times, ...next };
+  const length = lengthMs ?? lengthOf(times) ?? 0;
   const end = new Date(newStart.getTime() + (length > 0 ? length : HOUR_MS));
   return { ...next, endDay: localDayOf(end), endClock: localClockOf(end) };
+}
+
+/** The length of a timed appointment in milliseconds, null while either end is not a time. */
+export function lengthOf(times: FormTimes): number | null {
+  const start = localDate(times.startDay, times.startClock);
+  const end = localDate(times.endDay, times.endClock);
+  return start && end ? end.getTime() - start.getTime() : null;
 }
 
 /** A session's end day follows its start day when both were the same. */
