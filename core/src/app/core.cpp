@@ -7,6 +7,7 @@
 #include "features/auth/module.hpp"
 #include "features/auth/reporting_user.hpp"
 #include "features/billing/module.hpp"
+#include "features/calendar/module.hpp"
 #include "features/clinical/module.hpp"
 #include "features/connect/module.hpp"
 #include "features/diagnostics/module.hpp"
@@ -75,6 +76,7 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
   service_templates::install(ctx);
   profiles::install(ctx);
   sessions::install(ctx);
+  calendar::install(ctx);
   clinical::install(ctx);
 
   // Error reports name whoever is logged in.

@@ -106,6 +106,10 @@ SessionChange readSessionChange(ArgReader& args) {
 
 std::optional<SessionMainService> readMainLine(ArgReader& args) {
   ArgReader line = args.object("line");
+  return readMainLineFields(line);
+}
+
+std::optional<SessionMainService> readMainLineFields(ArgReader& line) {
   SessionMainService main;
   main.mainServiceId = blankToNothing(line.optionalText("mainServiceId", kIdRule));
   main.fields = readFields(line);
@@ -113,12 +117,16 @@ std::optional<SessionMainService> readMainLine(ArgReader& args) {
       line.optionalInteger("unitDurationMinutes", kDurationRange).value_or(services::kDefaultUnitDurationMinutes));
   if (auto price = line.number("pricePerUnit", kPriceRange)) main.pricePerUnit = Money::fromDouble(*price);
   main.units = line.optionalNumber("units", kQuantityRange).value_or(1);
-  if (!args.ok()) return std::nullopt;
+  if (!line.ok()) return std::nullopt;
   return main;
 }
 
 std::optional<SessionAdditionalService> readAdditionalLine(ArgReader& args) {
   ArgReader line = args.object("line");
+  return readAdditionalLineFields(line);
+}
+
+std::optional<SessionAdditionalService> readAdditionalLineFields(ArgReader& line) {
   SessionAdditionalService additional;
   additional.additionalServiceId = blankToNothing(line.optionalText("additionalServiceId", kIdRule));
   additional.fields = readFields(line);
@@ -126,7 +134,7 @@ std::optional<SessionAdditionalService> readAdditionalLine(ArgReader& args) {
   additional.quantity = line.optionalNumber("quantity", kQuantityRange).value_or(1);
   additional.isSelected = line.flag("isSelected", true);
   additional.displayOrder = line.optionalInteger("displayOrder", {.min = 0, .max = 10'000}).value_or(0);
-  if (!args.ok()) return std::nullopt;
+  if (!line.ok()) return std::nullopt;
   return additional;
 }
 

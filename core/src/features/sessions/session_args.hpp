@@ -27,6 +27,9 @@ SessionChange readSessionChange(ArgReader& args);
 // "line": a main line as the services editor sends it.
 std::optional<SessionMainService> readMainLine(ArgReader& args);
 std::optional<SessionAdditionalService> readAdditionalLine(ArgReader& args);
+// The same read from the line object itself.
+std::optional<SessionMainService> readMainLineFields(ArgReader& line);
+std::optional<SessionAdditionalService> readAdditionalLineFields(ArgReader& line);
 // "providers": [{coverageProviderId, useSessionCount}].
 std::vector<CoverageLinkWish> readCoverageWishes(ArgReader& args);
 

@@ -225,7 +225,11 @@ Result<SessionDetail> SessionUseCases::editLinks(const std::string& userId, cons
 // ---- session writes ----
 
 Result<Session> SessionUseCases::create(const std::string& userId, const CreateSessionInput& input) {
-  return database_.withTransaction([&](db::Transaction&) -> Result<Session> {
+  return database_.withTransaction([&](db::Transaction& tx) { return create(tx, userId, input); });
+}
+
+Result<Session> SessionUseCases::create(db::Transaction&, const std::string& userId, const CreateSessionInput& input) {
+  {
     auto codeName = codeNameOf(userId, input.profileId);
     if (!codeName) return err(codeName.error());
     auto all = repository_.allOfProfile(input.profileId);
@@ -254,7 +258,7 @@ Result<Session> SessionUseCases::create(const std::string& userId, const CreateS
     }
     if (auto renumbered = renumberInside(input.profileId, *codeName); !renumbered) return err(renumbered.error());
     return requireSession(userId, row.id);
-  });
+  }
 }
 
 Result<Session> SessionUseCases::update(const std::string& userId, const std::string& id, const SessionChange& change) {
@@ -336,18 +340,10 @@ Result<Session> SessionUseCases::update(const std::string& userId, const std::st
 
 Result<void> SessionUseCases::remove(const std::string& userId, const std::string& id) {
   std::vector<AfterSessionDeleted> afterwards;
-  auto deleted = database_.withTransaction([&](db::Transaction&) -> Result<void> {
-    auto session = requireUnbilled(userId, id, "Billed sessions cannot be deleted");
-    if (!session) return err(session.error());
-    auto codeName = codeNameOf(userId, session->profileId);
-    if (!codeName) return err(codeName.error());
-    for (const auto& participant : seams_->deleteParticipants) {
-      auto after = participant(*session);
-      if (!after) return err(after.error());
-      if (*after) afterwards.push_back(std::move(*after));
-    }
-    if (auto removed = repository_.remove(id); !removed) return err(removed.error());
-    if (auto renumbered = renumberInside(session->profileId, *codeName); !renumbered) return err(renumbered.error());
+  auto deleted = database_.withTransaction([&](db::Transaction& tx) -> Result<void> {
+    auto after = remove(tx, userId, id);
+    if (!after) return err(after.error());
+    afterwards = std::move(*after);
     return {};
   });
   if (!deleted) return deleted;
@@ -361,9 +357,35 @@ Result<void> SessionUseCases::remove(const std::string& userId, const std::strin
   return {};
 }
 
+Result<std::vector<AfterSessionDeleted>> SessionUseCases::remove(db::Transaction&, const std::string& userId,
+                                                                 const std::string& id) {
+  std::vector<AfterSessionDeleted> afterwards;
+  auto deleted = [&]() -> Result<void> {
+    auto session = requireUnbilled(userId, id, "Billed sessions cannot be deleted");
+    if (!session) return err(session.error());
+    auto codeName = codeNameOf(userId, session->profileId);
+    if (!codeName) return err(codeName.error());
+    for (const auto& participant : seams_->deleteParticipants) {
+      auto after = participant(*session);
+      if (!after) return err(after.error());
+      if (*after) afterwards.push_back(std::move(*after));
+    }
+    if (auto removed = repository_.remove(id); !removed) return err(removed.error());
+    if (auto renumbered = renumberInside(session->profileId, *codeName); !renumbered) return err(renumbered.error());
+    return {};
+  }();
+  if (!deleted) return err(deleted.error());
+  return afterwards;
+}
+
 Result<Session> SessionUseCases::transfer(const std::string& userId, const std::string& id,
                                           const std::string& targetProfileId) {
-  return database_.withTransaction([&](db::Transaction&) -> Result<Session> {
+  return database_.withTransaction([&](db::Transaction& tx) { return transfer(tx, userId, id, targetProfileId); });
+}
+
+Result<Session> SessionUseCases::transfer(db::Transaction&, const std::string& userId, const std::string& id,
+                                          const std::string& targetProfileId) {
+  {
     auto before = requireUnbilled(userId, id, "Billed sessions cannot be transferred to another client");
     if (!before) return before;
     auto targetCodeName = codeNameOf(userId, targetProfileId);
@@ -382,7 +404,7 @@ Result<Session> SessionUseCases::transfer(const std::string& userId, const std::
     if (auto renumbered = renumberInside(before->profileId, *originCodeName); !renumbered) return err(renumbered.error());
     if (auto renumbered = renumberInside(targetProfileId, *targetCodeName); !renumbered) return err(renumbered.error());
     return requireSession(userId, id);
-  });
+  }
 }
 
 Result<std::vector<SessionRename>> SessionUseCases::renumber(const std::string& userId, const std::string& profileId) {

@@ -45,11 +45,11 @@ struct SessionDetail {
 struct CreateSessionInput {
   std::string profileId;
   // Blank: the standard name at the session's place among the client's sessions.
-  std::optional<std::string> sessionName;
+  std::optional<std::string> sessionName{};
   // Absent: now, to the nearest quarter hour.
-  std::optional<TimePoint> start;
-  std::optional<std::string> appointmentId;
-  std::optional<std::string> recurrenceId;
+  std::optional<TimePoint> start{};
+  std::optional<std::string> appointmentId{};
+  std::optional<std::string> recurrenceId{};
 };
 
 // What the General tab changes; absent fields stay.
@@ -97,6 +97,30 @@ class SessionUseCases {
   // One transaction for the whole series (from `from` on, when given); billed ones stay.
   Result<SeriesDeletion> deleteSeries(const std::string& userId, const std::string& recurrenceId,
                                       std::optional<std::int64_t> from);
+
+  // The same writes inside a transaction the caller holds (the calendar writes a session
+  // and its appointment together). The caller commits; after a remove it runs the
+  // returned work once the commit is done.
+  Result<Session> create(db::Transaction& tx, const std::string& userId, const CreateSessionInput& input);
+  Result<Session> transfer(db::Transaction& tx, const std::string& userId, const std::string& id,
+                           const std::string& targetProfileId);
+  Result<std::vector<AfterSessionDeleted>> remove(db::Transaction& tx, const std::string& userId,
+                                                  const std::string& id);
+  // date = time = `start`; a standard name takes the new day. A series session moved on its
+  // own is flagged as an exception when `markSeriesException`. Refused when billed.
+  Result<Session> moveTo(db::Transaction& tx, const std::string& userId, const std::string& id, TimePoint start,
+                         bool markSeriesException);
+  // The series key and the exception flag as given.
+  Result<Session> setSeries(db::Transaction& tx, const std::string& userId, const std::string& id,
+                            const std::optional<std::string>& recurrenceId, bool recurrenceException);
+  Result<void> setMainService(db::Transaction& tx, const std::string& userId, const std::string& sessionId,
+                              const SessionMainService& line);
+  Result<void> addAdditionalService(db::Transaction& tx, const std::string& userId, const std::string& sessionId,
+                                    const SessionAdditionalService& line);
+  // For hooks that run inside a session write (they have no user at hand): the session's
+  // appointment link, and its main line.
+  Result<void> attachAppointment(const std::string& sessionId, const std::optional<std::string>& appointmentId);
+  Result<std::optional<SessionMainService>> mainServiceOf(const std::string& sessionId);
 
   // The services: each answers the session's detail after the write.
   Result<SessionDetail> setMainService(const std::string& userId, const std::string& sessionId,
