@@ -180,6 +180,8 @@ export function CalendarPage() {
   async function onDrop(arg: EventDropArg, item: GridItem) {
     if (item.kind !== 'appointment' || !arg.event.start) return arg.revert();
     const a = item.event.appointment;
+    // A session always has a time: the all-day row takes no sessions.
+    if (a.isSessionAppointment && arg.event.allDay) return arg.revert();
     const start = seconds(arg.event.start);
     const end = arg.event.end ? seconds(arg.event.end) : start + (item.event.end - item.event.start);
     let changes: AppointmentChanges;
