@@ -4,6 +4,9 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { useFeatureTogglesStore } from '../../core/settings/featureToggles';
 import { applyAuth, renderRoutes, signedIn } from '../../test/app';
 import { fakeCalendar } from '../../test/fakeCalendar';
+import { listItemOf, testProfile } from '../profiles/profileTestData';
+import { useMainServicesStore } from '../services/catalogStore';
+import { catalogMainOf, sessionOf } from '../session-services/testFixtures';
 
 const at = (day: string, clock: string) => Math.floor(new Date(`${day}T${clock}:00`).getTime() / 1000);
 
@@ -210,5 +213,46 @@ describe('calendar screen', { timeout: 60_000 }, () => {
     expect(await box('Supervision')).toBeTruthy();
     await waitFor(() => expect(path()).toBe('/calendar'));
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('converts a plain appointment into a session with the chosen client and main service', async () => {
+    useMainServicesStore.setState({ loaded: false });
+    const client = listItemOf(testProfile({ id: 'p1', firstName: 'Klara', lastName: 'Mayer', codeName: 'KlMa' }));
+    const { core } = open('/calendar?date=2026-05-05', fakeCalendar([plain]), {
+      'profiles.getAllProfiles': () => ({ items: [client], filter: {}, sortIsDefault: true, showIsDefault: true }),
+      'services.getAll': ({ kind }) => (kind === 'main' ? [catalogMainOf({ id: 'm1', title: 'Einzeltherapie' })] : []),
+      'calendar.detectMainService': () => ({ mainServiceId: 'm1' }),
+      'calendar.convertToSession': ({ id }) => ({ id }),
+    });
+    await userEvent.click(await box('Supervision'));
+    await userEvent.click(within(await dialog('Supervision')).getByRole('button', { name: 'In Sitzung umwandeln' }));
+    const convert = await dialog('Termin in Sitzung umwandeln');
+    // The service named in the title is chosen already.
+    expect(await within(convert).findByText('Einzeltherapie')).toBeTruthy();
+    await userEvent.click(within(convert).getByRole('button', { name: 'Umwandeln' }));
+    expect(await within(convert).findByText('Dieses Feld ist erforderlich.')).toBeTruthy();
+    expect(core.count('calendar.convertToSession')).toBe(0);
+    await userEvent.selectOptions(within(convert).getByRole('listbox'), 'p1');
+    await userEvent.click(within(convert).getByRole('button', { name: 'Umwandeln' }));
+    await waitFor(() => expect(core.count('calendar.convertToSession')).toBe(1));
+    expect(core.calls.find((c) => c.command === 'calendar.convertToSession')!.args).toEqual({ id: 'a1', profileId: 'p1', mainServiceId: 'm1', placeholder: 'Sitzung' });
+    expect(await screen.findByText('Termin in Sitzung umgewandelt')).toBeTruthy();
+  });
+
+  it('does not offer a series for a session that already belongs to one', async () => {
+    const calendar = fakeCalendar([{ ...plain, subject: 'KlMa - Einzeltherapie', appointmentType: 'session', sessionId: 's1', profileId: 'p1' }]);
+    const { core } = open('/calendar?date=2026-05-05', calendar, {
+      'calendar.getSessionContext': () => ({ session: sessionOf({ id: 's1', recurrenceId: 'r1' }), mainService: null, askScope: false, clientLocked: true, seriesSize: 1 }),
+    });
+    await userEvent.click(await box('KlMa - Einzeltherapie'));
+    await userEvent.click(within(await dialog('KlMa - Einzeltherapie')).getByRole('button', { name: 'Bearbeiten' }));
+    const form = await dialog('Termin bearbeiten');
+    // A billed session keeps its client.
+    expect(within(form).getByText('Abgerechnete Sitzungen können nicht geändert werden')).toBeTruthy();
+    expect(within(form).getByRole('listbox')).toHaveProperty('disabled', true);
+    await userEvent.click(within(form).getByRole('button', { name: 'Wiederkehrende Serie erstellen' }));
+    expect(await screen.findByText('Diese Sitzung gehört bereits zu einer Serie.')).toBeTruthy();
+    expect(screen.queryByRole('dialog', { name: 'Serie aus diesem Termin erstellen' })).toBeNull();
+    expect(core.count('calendar.extendToSeries')).toBe(0);
   });
 });
