@@ -273,8 +273,10 @@ test.describe('calendar', () => {
         start: seconds(plusDays(monday, 4, 11)),
         placeholder: 'Sitzung',
       });
-      const appointment = made.appointments[0]!;
       await page.goto(`${serve.origin}/sessions/${made.sessionIds[0]}`);
+      await expect(page.getByRole('link', { name: 'Im Kalender öffnen' })).toBeVisible();
+      // The session's services (a default template) give the appointment its title: read it as it is now.
+      const appointment = (await core<Appointment>(request, serve, 'calendar.getById', { id: made.appointments[0]!.id }))!;
       await page.getByRole('link', { name: 'Im Kalender öffnen' }).click();
       const detail = page.getByRole('dialog', { name: appointment.subject });
       await expect(detail).toBeVisible();
