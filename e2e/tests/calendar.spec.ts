@@ -83,12 +83,25 @@ async function dragBy(page: Page, box: Locator, dx: number, dy: number) {
   await page.mouse.up();
 }
 
-async function screenshots(page: Page, name: string) {
+/** At 1200×800 and 900×600 the screen keeps within the window's width; screenshots when asked for. */
+async function fitsBothSizes(page: Page, name: string) {
   const dir = process.env.CARAVELL_E2E_SCREENSHOTS;
-  if (!dir) return;
-  await page.screenshot({ path: `${dir}/${name}-1200.png` });
-  await page.setViewportSize({ width: 900, height: 600 });
-  await page.screenshot({ path: `${dir}/${name}-900.png` });
+  const overflowing = () =>
+    page.evaluate(() => {
+      const clipped = [document.documentElement, ...document.querySelectorAll<HTMLElement>('.app-main, .calendar-grid, .dialog')].some(
+        (el) => el.scrollWidth > el.clientWidth,
+      );
+      // The grid clips its own columns: the last day must end inside it.
+      const grid = document.querySelector('.calendar-grid')?.getBoundingClientRect();
+      const days = [...document.querySelectorAll('.fc-col-header-cell, .fc-daygrid-day')].map((el) => el.getBoundingClientRect().right);
+      return clipped || (grid !== undefined && days.some((right) => right > grid.right + 1));
+    });
+  for (const size of [{ width: 1200, height: 800 }, { width: 900, height: 600 }]) {
+    await page.setViewportSize(size);
+    // The grid lays itself out again after a resize.
+    await expect.poll(overflowing).toBe(false);
+    if (dir) await page.screenshot({ path: `${dir}/${name}-${size.width}.png` });
+  }
   await page.setViewportSize({ width: 1200, height: 800 });
 }
 
@@ -131,7 +144,7 @@ test.describe('calendar', () => {
       await count.fill('1');
       await expect(form.getByText('Bitte geben Sie mindestens 2 Sitzungen ein.')).toBeVisible();
       await count.fill('5');
-      await screenshots(page, 'calendar-form');
+      await fitsBothSizes(page, 'calendar-form');
       await form.getByRole('button', { name: 'Speichern' }).click();
       await expect(form).toBeHidden();
 
@@ -142,7 +155,7 @@ test.describe('calendar', () => {
       await expect(column(page, plusDays(monday, 1)).getByText(new RegExp(client.codeName))).toBeVisible();
       await page.getByRole('button', { name: 'Weiter' }).click();
       await expect(column(page, plusDays(monday, 8)).getByText(new RegExp(client.codeName))).toBeVisible();
-      await screenshots(page, 'calendar-week');
+      await fitsBothSizes(page, 'calendar-week');
     } finally {
       await core(request, serve, 'profiles.deleteProfile', { id: client.id });
     }
@@ -243,7 +256,7 @@ test.describe('calendar', () => {
     await page.getByRole('group', { name: 'Ansicht' }).getByRole('button', { name: 'Monat' }).click();
     const mayDay = page.locator(`.fc-daygrid-day[data-date="${year}-05-01"]`);
     await expect(mayDay.getByText(/Staatsfeiertag|Tag der Arbeit/)).toBeVisible();
-    await screenshots(page, 'calendar-month');
+    await fitsBothSizes(page, 'calendar-month');
 
     await openSettings(page, serve, 'Kalender', 'calendar');
     const holidaysSwitch = page.getByRole('main').getByRole('switch').or(page.getByRole('main').getByRole('checkbox')).first();
@@ -283,7 +296,7 @@ test.describe('calendar', () => {
       await expect(detail.getByRole('button', { name: 'Sitzung öffnen' })).toBeVisible();
       await expect(page).toHaveURL(`${serve.origin}/calendar`);
       await expect(column(page, plusDays(monday, 4)).locator('.fc-event', { hasText: appointment.subject })).toBeVisible();
-      await screenshots(page, 'calendar-detail');
+      await fitsBothSizes(page, 'calendar-detail');
 
       // A session appointment keeps the length its main service gives it.
       await detail.getByRole('button', { name: 'Schließen' }).click();
