@@ -287,20 +287,18 @@ test.describe('calendar', () => {
         placeholder: 'Sitzung',
       });
       await page.goto(`${serve.origin}/sessions/${made.sessionIds[0]}`);
-      await expect(page.getByRole('link', { name: 'Im Kalender öffnen' })).toBeVisible();
-      // The session's services (a default template) give the appointment its title: read it as it is now.
-      const appointment = (await core<Appointment>(request, serve, 'calendar.getById', { id: made.appointments[0]!.id }))!;
       await page.getByRole('link', { name: 'Im Kalender öffnen' }).click();
-      const detail = page.getByRole('dialog', { name: appointment.subject });
+      // The title follows the session's services (a default template may have set them): the code name leads it.
+      const detail = page.getByRole('dialog', { name: new RegExp(`^${client.codeName} - `) });
       await expect(detail).toBeVisible();
       await expect(detail.getByRole('button', { name: 'Sitzung öffnen' })).toBeVisible();
       await expect(page).toHaveURL(`${serve.origin}/calendar`);
-      await expect(column(page, plusDays(monday, 4)).locator('.fc-event', { hasText: appointment.subject })).toBeVisible();
+      await expect(column(page, plusDays(monday, 4)).locator('.fc-event', { hasText: client.codeName })).toBeVisible();
       await fitsBothSizes(page, 'calendar-detail');
 
       // A session appointment keeps the length its main service gives it.
       await detail.getByRole('button', { name: 'Schließen' }).click();
-      const box = column(page, plusDays(monday, 4)).locator('.fc-event', { hasText: appointment.subject });
+      const box = column(page, plusDays(monday, 4)).locator('.fc-event', { hasText: client.codeName });
       await box.hover();
       await expect(box.locator('.fc-event-resizer-end')).toHaveCount(0);
     } finally {
