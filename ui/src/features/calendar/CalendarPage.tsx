@@ -194,7 +194,7 @@ export function CalendarPage() {
     const outcome = await run<unknown>(() =>
       item.event.isOccurrence && item.event.instanceDate
         ? commands.editOccurrence(a.id, item.event.instanceDate, 'this', changes)
-        : commands.updateAppointment(a.id, changes, t('calendar.type_session')),
+        : commands.updateAppointment(a.id, changes),
     );
     if (!outcome.ok) {
       arg.revert();
@@ -394,13 +394,13 @@ export function CalendarPage() {
       const changes = form.scope ? regularFields(values) : changedFields(form.initial, values);
       // A new client of a session is a transfer of that one session, never of the series.
       if (a.isSessionAppointment && changes.profileId) {
-        await commands.updateAppointment(a.id, { profileId: changes.profileId }, placeholder);
+        await commands.updateAppointment(a.id, { profileId: changes.profileId });
         delete changes.profileId;
       }
       if (Object.keys(changes).length === 0) return null;
-      if (form.seriesScope) return commands.editSessionSeries(a.id, isoOfSeconds(picked.start), form.seriesScope, changes, placeholder);
+      if (form.seriesScope) return commands.editSessionSeries(a.id, isoOfSeconds(picked.start), form.seriesScope, changes);
       if (form.scope && picked.instanceDate) return commands.editOccurrence(a.id, picked.instanceDate, form.scope, changes);
-      return commands.updateAppointment(a.id, changes, placeholder);
+      return commands.updateAppointment(a.id, changes);
     });
     if (!outcome.ok) failed(outcome.error, 'saving an appointment failed');
     close();

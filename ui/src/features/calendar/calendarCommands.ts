@@ -124,8 +124,7 @@ export const getSessionEnd = (start: number, units?: number, unitDurationMinutes
   });
 
 export const createAppointment = (data: NewAppointment) => invoke<Appointment>('calendar.create', { ...data });
-export const updateAppointment = (id: string, changes: AppointmentChanges, placeholder?: string) =>
-  invoke<Appointment>('calendar.update', { id, changes, ...(placeholder ? { placeholder } : {}) });
+export const updateAppointment = (id: string, changes: AppointmentChanges) => invoke<Appointment>('calendar.update', { id, changes });
 export const resizeAppointment = (id: string, end: number) => invoke<Appointment>('calendar.resize', { id, end });
 export const deleteAppointment = (id: string) => invoke<DeletedRows>('calendar.delete', { id });
 export const editOccurrence = (id: string, instanceDate: string, scope: RecurrenceScope, changes: AppointmentChanges) =>
@@ -140,8 +139,8 @@ export const convertToSession = (id: string, profileId: string, mainServiceId: s
   invoke<Appointment>('calendar.convertToSession', { id, profileId, ...(mainServiceId ? { mainServiceId } : {}), placeholder });
 export const duplicateAppointment = (id: string, start: number | null, copySuffix: string, placeholder: string) =>
   invoke<Appointment>('calendar.duplicate', { id, ...(start !== null ? { start } : {}), copySuffix, placeholder });
-export const editSessionSeries = (id: string, instanceDate: string, scope: RecurrenceScope, changes: AppointmentChanges, placeholder: string) =>
-  invoke<{ appointments: Appointment[] }>('calendar.editSessionSeries', { id, instanceDate, scope, changes, placeholder });
+export const editSessionSeries = (id: string, instanceDate: string, scope: RecurrenceScope, changes: AppointmentChanges) =>
+  invoke<{ appointments: Appointment[] }>('calendar.editSessionSeries', { id, instanceDate, scope, changes });
 export const deleteSessionSeries = (id: string, instanceDate: string, scope: RecurrenceScope) =>
   invoke<DeletedRows>('calendar.deleteSessionSeries', { id, instanceDate, scope });
 
