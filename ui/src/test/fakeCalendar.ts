@@ -139,6 +139,17 @@ export function fakeCalendar(seed: Partial<Row>[] = [], options: { holidays?: { 
     }
   };
 
+  // The core refuses arguments a command does not read; so does this calendar.
+  const ARGUMENTS: Record<string, string[]> = {
+    'calendar.update': ['id', 'changes'],
+    'calendar.resize': ['id', 'end'],
+    'calendar.delete': ['id'],
+    'calendar.editOccurrence': ['id', 'instanceDate', 'scope', 'changes'],
+    'calendar.deleteOccurrence': ['id', 'instanceDate', 'scope'],
+    'calendar.editSessionSeries': ['id', 'instanceDate', 'scope', 'changes'],
+    'calendar.deleteSessionSeries': ['id', 'instanceDate', 'scope'],
+  };
+
   const handlers: Record<string, Handler> = {
     'calendar.getRange': ({ from, to }) => {
       const events = rows.flatMap((r) =>
@@ -264,6 +275,16 @@ export function fakeCalendar(seed: Partial<Row>[] = [], options: { holidays?: { 
     'holidays.sync': () => ({ outcome: 'throttled', countryCode: 'at', nextSyncAt: null }),
     'profiles.getAllProfiles': () => ({ items: [], filter: {}, sortIsDefault: true, showIsDefault: true }),
   };
+
+  for (const [command, names] of Object.entries(ARGUMENTS)) {
+    const handler = handlers[command];
+    if (!handler) continue;
+    handlers[command] = (args) => {
+      const unknown = Object.keys(args).filter((name) => !names.includes(name));
+      if (unknown.length > 0) throw refusal('INVALID_ARGUMENTS', { fieldErrors: Object.fromEntries(unknown.map((n) => [n, 'unknown'])) });
+      return handler(args);
+    };
+  }
 
   return {
     handlers,

@@ -255,4 +255,17 @@ describe('calendar screen', { timeout: 60_000 }, () => {
     expect(screen.queryByRole('dialog', { name: 'Serie aus diesem Termin erstellen' })).toBeNull();
     expect(core.count('calendar.extendToSeries')).toBe(0);
   });
+
+  it('saves only what changed on a plain appointment and draws the answer', async () => {
+    const { core } = open('/calendar?date=2026-05-05', fakeCalendar([plain]));
+    await userEvent.click(await box('Supervision'));
+    await userEvent.click(within(await dialog('Supervision')).getByRole('button', { name: 'Bearbeiten' }));
+    const form = await dialog('Termin bearbeiten');
+    const title = within(form).getByLabelText('Titel');
+    await userEvent.clear(title);
+    await userEvent.type(title, 'Supervision (online)');
+    await userEvent.click(within(form).getByRole('button', { name: 'Speichern' }));
+    expect(await box('Supervision (online)')).toBeTruthy();
+    expect(core.calls.find((c) => c.command === 'calendar.update')!.args).toEqual({ id: 'a1', changes: { subject: 'Supervision (online)' } });
+  });
 });
