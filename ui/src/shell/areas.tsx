@@ -1,4 +1,5 @@
 import type { JSX } from 'react';
+import { CalendarScreen } from '../features/calendar/CalendarScreen';
 import { StartPage } from '../features/start/StartPage';
 import {
   BillingIcon,
@@ -45,7 +46,7 @@ export const MAIN_AREAS: readonly Area[] = [
   area('profiles', ProfilesIcon),
   area('sessions', SessionsIcon),
   area('supervisions', SupervisionsIcon),
-  area('calendar', CalendarIcon),
+  area('calendar', CalendarIcon, CalendarScreen),
   area('transactions', BillingIcon),
   area('finance', FinanceIcon),
 ];

@@ -1,3 +1,4 @@
+import type { TFunction } from 'i18next';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { snackbar } from '../../shared/toasts/snackbar';
@@ -11,7 +12,7 @@ import { useCatalogFormat } from './useCatalogFormat';
 type Editing<K extends CatalogKind> = { entry?: CatalogEntryOf<K> } | null;
 
 /** The directory's short name ("GOP 2024"); a source the program does not know shows as it is. */
-function directoryLabel(t: ReturnType<typeof useTranslation>['t'], source: CatalogEntry['source']): string {
+function directoryLabel(t: TFunction, source: CatalogEntry['source']): string {
   switch (source) {
     case 'gop':
       return t('directories.gop.label');
