@@ -7,8 +7,10 @@ import interactionPlugin, { type EventResizeDoneArg } from '@fullcalendar/intera
 import FullCalendar from '@fullcalendar/react';
 import timeGridPlugin from '@fullcalendar/timegrid';
 import { forwardRef, useMemo } from 'react';
-import { PAST_SESSION_COLORS, HOLIDAY_COLOR } from './appointmentColors';
-import type { CalendarEvent, Holiday, PastSession } from './calendarCommands';
+import type { Holiday } from '../holidays/holidaysCommands';
+import { HOLIDAY_EVENT_COLOR } from '../holidays/useHolidays';
+import { PAST_SESSION_COLORS } from './appointmentColors';
+import type { CalendarEvent, PastSession } from './calendarCommands';
 import type { CalendarView } from './calendarViewStorage';
 
 export type GridItem = { kind: 'appointment'; event: CalendarEvent } | { kind: 'past'; session: PastSession } | { kind: 'holiday'; holiday: Holiday };
@@ -69,8 +71,8 @@ function inputsOf(events: CalendarEvent[], pastSessions: PastSession[], holidays
       title: h.name,
       start: h.date,
       allDay: true,
-      backgroundColor: HOLIDAY_COLOR,
-      borderColor: HOLIDAY_COLOR,
+      backgroundColor: HOLIDAY_EVENT_COLOR,
+      borderColor: HOLIDAY_EVENT_COLOR,
       textColor: '#ffffff',
       editable: false,
       classNames: ['calendar-event', 'calendar-event-holiday'],

@@ -7,9 +7,9 @@ import { useNavigate, useSearchParams } from 'react-router';
 import { CommandError } from '../../core/invoke';
 import { createLogger } from '../../core/logging/logger';
 import { useAuthStore } from '../../core/session/authStore';
-import { useFeatureTogglesStore } from '../../core/settings/featureToggles';
 import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
 import { snackbar } from '../../shared/toasts/snackbar';
+import { useHolidays } from '../holidays/useHolidays';
 import { listProfiles, type ProfileListItem } from '../profiles/profileCommands';
 import { DEFAULT_PROFILE_FILTER } from '../profiles/profileListStore';
 import type { SessionMainLine } from '../session-services/types';
@@ -67,15 +67,21 @@ export function CalendarPage() {
   const view = useCalendarStore((s) => s.view);
   const events = useCalendarStore((s) => s.events);
   const pastSessions = useCalendarStore((s) => s.pastSessions);
-  const storedHolidays = useCalendarStore((s) => s.holidays);
-  const holidaysEnabled = useFeatureTogglesStore((s) => s.holidaysEnabled);
+  const range = useCalendarStore((s) => s.range);
   const user = useAuthStore((s) => s.user);
   const [title, setTitle] = useState('');
   const [flow, setFlow] = useState<Flow>({ kind: 'none' });
   const [busy, setBusy] = useState(false);
   const [clients, setClients] = useState<ProfileListItem[]>([]);
   const initialDate = useRef(params.get('date') ?? undefined).current;
-  const holidays = holidaysEnabled && user ? storedHolidays : [];
+  // The grid's end is exclusive; holidays are read by calendar day, both ends included.
+  const holidayFrom = range ? localDayOf(new Date(range.from * 1000)) : null;
+  const holidayTo = range ? addDays(localDayOf(new Date(range.to * 1000)), -1) : null;
+  const holidayRange = useMemo(
+    () => (holidayFrom && holidayTo ? { from: holidayFrom, to: holidayTo < holidayFrom ? holidayFrom : holidayTo } : null),
+    [holidayFrom, holidayTo],
+  );
+  const holidays = useHolidays(holidayRange);
 
   const locale = i18n.resolvedLanguage === 'en' ? 'en-gb' : user?.country?.toUpperCase() === 'AT' ? 'de-at' : 'de';
   const reload = useCallback(() => useCalendarStore.getState().reload(), []);
@@ -98,19 +104,6 @@ export function CalendarPage() {
       live = false;
     };
   }, []);
-
-  // Holidays are fetched when the screen opens and when the user or the switch changes.
-  useEffect(() => {
-    if (!user || !holidaysEnabled) return;
-    let live = true;
-    commands
-      .syncHolidays()
-      .then((r) => live && r.outcome === 'fetched' && void useCalendarStore.getState().loadHolidays())
-      .catch(() => {});
-    return () => {
-      live = false;
-    };
-  }, [user?.id, holidaysEnabled]); // eslint-disable-line react-hooks/exhaustive-deps
 
   // A deep link opens the appointment once it is loaded; both keys leave the address.
   const deepLinkId = params.get('appointmentId');

@@ -14,4 +14,3 @@ export const APPOINTMENT_COLORS = [
 
 export const DEFAULT_APPOINTMENT_COLOR = APPOINTMENT_COLORS[0];
 export const PAST_SESSION_COLORS = { background: '#9CA3AF', border: '#6B7280' } as const;
-export const HOLIDAY_COLOR = '#a855f7';

@@ -144,12 +144,3 @@ export const editSessionSeries = (id: string, instanceDate: string, scope: Recur
 export const deleteSessionSeries = (id: string, instanceDate: string, scope: RecurrenceScope) =>
   invoke<DeletedRows>('calendar.deleteSessionSeries', { id, instanceDate, scope });
 
-/** Holidays are read by calendar day, both ends included. */
-export interface Holiday {
-  id: string;
-  date: string;
-  name: string;
-  countryCode: string;
-}
-export const getHolidays = (from: string, to: string) => invoke<Holiday[]>('holidays.getRange', { from, to });
-export const syncHolidays = () => invoke<{ outcome: string }>('holidays.sync', {});

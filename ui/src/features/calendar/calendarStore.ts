@@ -1,8 +1,7 @@
 import { create } from 'zustand';
 import { registerStoreReset } from '../../core/events/appEvents';
 import { createLogger } from '../../core/logging/logger';
-import { getCalendarRange, getHolidays, type CalendarEvent, type Holiday, type PastSession } from './calendarCommands';
-import { localDayOf, addDays } from './calendarTime';
+import { getCalendarRange, type CalendarEvent, type PastSession } from './calendarCommands';
 import { readStoredView, storeView, type CalendarView } from './calendarViewStorage';
 
 const log = createLogger('calendar');
@@ -18,7 +17,6 @@ interface CalendarState {
   range: VisibleRange | null;
   events: CalendarEvent[];
   pastSessions: PastSession[];
-  holidays: Holiday[];
   loaded: boolean;
   setView(view: CalendarView): void;
   /** The screen opened: the next range it reports is read even if it is the last one. */
@@ -27,19 +25,16 @@ interface CalendarState {
   showRange(range: VisibleRange): Promise<void>;
   /** Reads the visible range again: the grid always draws what the core holds. */
   reload(): Promise<void>;
-  loadHolidays(): Promise<void>;
 }
 
 // Only the newest read may write its answer: paging quickly starts several.
 let readSequence = 0;
-let holidaySequence = 0;
 
 export const useCalendarStore = create<CalendarState>()((set, get) => ({
   view: readStoredView(),
   range: null,
   events: [],
   pastSessions: [],
-  holidays: [],
   loaded: false,
 
   setView(view) {
@@ -55,7 +50,7 @@ export const useCalendarStore = create<CalendarState>()((set, get) => ({
     const current = get().range;
     if (current && current.from === range.from && current.to === range.to) return;
     set({ range });
-    await Promise.all([get().reload(), get().loadHolidays()]);
+    await get().reload();
   },
 
   async reload() {
@@ -73,21 +68,6 @@ export const useCalendarStore = create<CalendarState>()((set, get) => ({
     }
   },
 
-  async loadHolidays() {
-    const range = get().range;
-    if (!range) return;
-    const sequence = ++holidaySequence;
-    const from = localDayOf(new Date(range.from * 1000));
-    // The range end is exclusive; holidays take both days.
-    const to = addDays(localDayOf(new Date(range.to * 1000)), -1);
-    try {
-      const holidays = await getHolidays(from, to < from ? from : to);
-      if (sequence === holidaySequence) set({ holidays });
-    } catch (e) {
-      // A failed read keeps the previous list.
-      log.info('reading holidays failed', e);
-    }
-  },
 }));
 
-registerStoreReset(useCalendarStore, () => ({ range: null, events: [], pastSessions: [], holidays: [], loaded: false }));
+registerStoreReset(useCalendarStore, () => ({ range: null, events: [], pastSessions: [], loaded: false }));
