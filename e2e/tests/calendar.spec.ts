@@ -259,8 +259,10 @@ test.describe('calendar', () => {
     await fitsBothSizes(page, 'calendar-month');
 
     await openSettings(page, serve, 'Kalender', 'calendar');
-    const holidaysSwitch = page.getByRole('main').getByRole('switch').or(page.getByRole('main').getByRole('checkbox')).first();
-    await holidaysSwitch.click();
+    const holidaysSwitch = page.getByRole('switch', { name: 'Feiertage importieren' });
+    // The drawn switch over the hidden box is what a practitioner clicks.
+    const drawnSwitch = holidaysSwitch.locator('xpath=..');
+    await drawnSwitch.click();
     await expect(holidaysSwitch).not.toBeChecked();
     try {
       await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Kalender' }).click();
@@ -270,7 +272,7 @@ test.describe('calendar', () => {
       await expect(mayDay.getByText(/Staatsfeiertag|Tag der Arbeit/)).toHaveCount(0);
     } finally {
       await openSettings(page, serve, 'Kalender', 'calendar');
-      await holidaysSwitch.click();
+      await drawnSwitch.click();
       await expect(holidaysSwitch).toBeChecked();
     }
   });
