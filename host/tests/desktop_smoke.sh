@@ -5,7 +5,9 @@
 # over to the running one, and stop cleanly on SIGTERM. Then, against the
 # stand-in servers, it must log in by itself with a remembered login and show
 # the application shell (screenshot build/artifacts/desktop-shell.png), and send
-# feedback with a screenshot of the window from the feedback form.
+# feedback with a screenshot of the window from the feedback form. Last, it drags an
+# appointment one day on in the calendar with real mouse events, and the core has it
+# moved (screenshot build/artifacts/desktop-calendar.png).
 # CARAVELL_BUILD_DIR picks another build directory (default: build/).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -37,6 +39,7 @@ cleanup() {
   [ -n "$serve" ] && kill -KILL "$serve" 2>/dev/null
   [ -n "$devstack" ] && kill -KILL "$devstack" 2>/dev/null
   [ -n "${feedback_window:-}" ] && kill -KILL "$feedback_window" 2>/dev/null
+  [ -n "${calendar_window:-}" ] && kill -KILL "$calendar_window" 2>/dev/null
   rm -rf "$data" "$out"
   [ -n "$shell_data" ] && rm -rf "$shell_data" "$shell_out" "$shell_data.devstack" "$shell_data.serve"
 }
@@ -251,6 +254,115 @@ if [ "$failed" -eq 0 ]; then
   fi
   if [ "$failed" -gt 0 ]; then
     echo "----- output of the feedback window -----"
+    tail -n 40 "$shell_out"
+  fi
+fi
+
+# ---- One drag in the calendar ----
+# An appointment made through the core, dragged one day on in the window with real mouse
+# events; the core, read again after the window has quit, has it a day later.
+calendar_shot=$build/artifacts/desktop-calendar.png
+calendar_window=""
+calendar_subject="Intervision $(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')"
+calendar_day=""
+calendar_id=""
+calendar_start=""
+
+# Runs one core command through caravell-serve on the window's data folder (logged in
+# afresh) and prints the answer's value as JSON.
+through_core() {
+  local token address rc
+  token=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  "$serve_bin" --data-dir "$shell_data" --port 0 --token "$token" --servers "$servers" >"$shell_data.serve" 2>&1 &
+  serve=$!
+  address=$(first_line_matching "$shell_data.serve" '^http://127\.0\.0\.1:[0-9]+/\?token=' 20) || return 1
+  ORIGIN=${address%%/\?token=*} TOKEN=$token USER_NAME=$shell_user USER_PASSWORD=$shell_password \
+    COMMAND=$1 ARGS=$2 node -e '
+    const call = (command, args) => fetch(`${process.env.ORIGIN}/api/invoke/${command}`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${process.env.TOKEN}`, "Content-Type": "application/json" },
+      body: JSON.stringify(args),
+    }).then((r) => r.json());
+    (async () => {
+      const login = await call("auth.login", { loginIdentifier: process.env.USER_NAME, password: process.env.USER_PASSWORD, rememberMe: true });
+      if (!login.ok) throw new Error(JSON.stringify(login));
+      const answer = await call(process.env.COMMAND, JSON.parse(process.env.ARGS));
+      if (!answer.ok) throw new Error(JSON.stringify(answer));
+      console.log(JSON.stringify(answer.value));
+    })().catch((e) => { console.log(String(e)); process.exit(1); });'
+  rc=$?
+  kill -TERM "$serve" 2>/dev/null
+  wait "$serve"
+  serve=""
+  return "$rc"
+}
+
+# A Tuesday 10:00–11:00 in January of next year: mid-week, far from a clock change.
+appointment_is_created() {
+  local times answer
+  times=$(node -e '
+    const d = new Date(new Date().getFullYear() + 1, 0, 12, 10, 0, 0, 0);
+    d.setDate(d.getDate() + ((2 - d.getDay() + 7) % 7));
+    const pad = (n) => String(n).padStart(2, "0");
+    const start = d.getTime() / 1000;
+    console.log(`${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())} ${start} ${start + 3600}`);')
+  read -r calendar_day calendar_start calendar_end <<<"$times"
+  answer=$(through_core calendar.create "{\"subject\":\"$calendar_subject\",\"start\":$calendar_start,\"end\":$calendar_end}") ||
+    { echo "calendar.create: $answer"; return 1; }
+  calendar_id=$(node -e 'console.log(JSON.parse(process.argv[1]).id ?? "")' "$answer")
+  [ -n "$calendar_id" ]
+}
+
+calendar_window_starts() {
+  local port
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  calendar_port=$port
+  QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$port "$bin" --data-dir "$shell_data" --servers "$servers" \
+    --open "/calendar?date=$calendar_day" >"$shell_out" 2>&1 &
+  calendar_window=$!
+  first_line_matching "$shell_out" '^READY' 60 >/dev/null
+}
+
+appointment_is_dragged_a_day_on() {
+  local said
+  rm -f "$calendar_shot"
+  said=$(cd "$root/e2e" && timeout 60 node --experimental-websocket --no-warnings "$root/host/tests/drag_appointment.mjs" \
+    "$calendar_port" "$calendar_subject" "$calendar_day" "$calendar_shot")
+  [ "$said" = moved ] || { echo "the drag: $said"; return 1; }
+}
+
+calendar_window_quits() {
+  kill -TERM "$calendar_window" 2>/dev/null || return 1
+  wait "$calendar_window"
+  local rc=$?
+  calendar_window=""
+  [ "$rc" -eq 0 ]
+}
+
+core_has_it_one_day_later() {
+  local answer
+  answer=$(through_core calendar.getById "{\"id\":\"$calendar_id\"}") || { echo "calendar.getById: $answer"; return 1; }
+  node -e '
+    const a = JSON.parse(process.argv[1]);
+    const ok = a && a.startTime === Number(process.argv[2]) + 86400 && a.endTime - a.startTime === 3600;
+    if (!ok) console.log(process.argv[1].slice(0, 400));
+    process.exit(ok ? 0 : 1);' "$answer" "$calendar_start"
+}
+
+if [ "$failed" -eq 0 ]; then
+  check "an appointment is made through the core" appointment_is_created
+  check "the window opens the calendar on its day" calendar_window_starts
+  check "the appointment is dragged one day on in the window" appointment_is_dragged_a_day_on
+  check "the calendar screenshot is written" test -s "$calendar_shot"
+  check "the calendar window quits with 0" calendar_window_quits
+  check "the core has the appointment exactly one day later" core_has_it_one_day_later
+  if [ -n "$calendar_window" ]; then
+    kill -TERM "$calendar_window" 2>/dev/null
+    wait "$calendar_window"
+    calendar_window=""
+  fi
+  if [ "$failed" -gt 0 ]; then
+    echo "----- output of the calendar window -----"
     tail -n 40 "$shell_out"
   fi
 fi
