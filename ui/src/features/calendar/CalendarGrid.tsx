@@ -9,6 +9,8 @@ import timeGridPlugin from '@fullcalendar/timegrid';
 import { forwardRef, useMemo } from 'react';
 import type { Holiday } from '../holidays/holidaysCommands';
 import { HOLIDAY_EVENT_COLOR } from '../holidays/useHolidays';
+import { ProfileAvatar } from '../profiles/ProfileAvatar';
+import type { ProfileListItem } from '../profiles/profileCommands';
 import { PAST_SESSION_COLORS } from './appointmentColors';
 import type { CalendarEvent, PastSession } from './calendarCommands';
 import type { CalendarView } from './calendarViewStorage';
@@ -22,6 +24,8 @@ interface CalendarGridProps {
   events: CalendarEvent[];
   pastSessions: PastSession[];
   holidays: Holiday[];
+  /** Session boxes show their client's avatar. */
+  clients: ProfileListItem[];
   onRange(start: Date, end: Date, title: string): void;
   onSelect(arg: DateSelectArg): void;
   onItemClick(item: GridItem): void;
@@ -82,11 +86,25 @@ function inputsOf(events: CalendarEvent[], pastSessions: PastSession[], holidays
   return [...days, ...appointments, ...past];
 }
 
+/** A session box's client, drawn small before the title. */
+function ClientAvatar({ client }: { client: ProfileListItem | undefined }) {
+  if (!client) return null;
+  return (
+    <span className="calendar-event-avatar">
+      <ProfileAvatar avatarPath={client.avatarPath} gender={client.gender ?? null} inactive={!client.isActive} />
+    </span>
+  );
+}
+
 /** Day and week: title, then time; month: one line with time and title. */
-function EventContent({ arg }: { arg: EventContentArg }) {
+function EventContent({ arg, clients }: { arg: EventContentArg; clients: ReadonlyMap<string, ProfileListItem> }) {
+  const item = itemOf(arg.event.extendedProps);
+  const a = item.kind === 'appointment' ? item.event.appointment : null;
+  const avatar = a?.isSessionAppointment && a.profileId ? <ClientAvatar client={clients.get(a.profileId)} /> : null;
   if (arg.view.type === 'dayGridMonth' || arg.event.allDay) {
     return (
       <span className="calendar-event-line">
+        {avatar}
         {arg.timeText && <span className="calendar-event-time">{arg.timeText} </span>}
         <span className="calendar-event-title">{arg.event.title}</span>
       </span>
@@ -94,7 +112,10 @@ function EventContent({ arg }: { arg: EventContentArg }) {
   }
   return (
     <span className="calendar-event-box">
-      <span className="calendar-event-title">{arg.event.title}</span>
+      <span className="calendar-event-heading">
+        {avatar}
+        <span className="calendar-event-title">{arg.event.title}</span>
+      </span>
       <span className="calendar-event-time">{arg.timeText}</span>
     </span>
   );
@@ -105,6 +126,7 @@ const itemOf = (props: Record<string, unknown>) => props.item as GridItem;
 export const CalendarGrid = forwardRef<FullCalendar, CalendarGridProps>(function CalendarGrid(props, ref) {
   const { events, pastSessions, holidays } = props;
   const inputs = useMemo(() => inputsOf(events, pastSessions, holidays), [events, pastSessions, holidays]);
+  const clients = useMemo(() => new Map(props.clients.map((c) => [c.id, c])), [props.clients]);
   return (
     <FullCalendar
       ref={ref}
@@ -130,7 +152,7 @@ export const CalendarGrid = forwardRef<FullCalendar, CalendarGridProps>(function
       editable
       eventStartEditable
       events={inputs}
-      eventContent={(arg) => <EventContent arg={arg} />}
+      eventContent={(arg) => <EventContent arg={arg} clients={clients} />}
       datesSet={(arg) => props.onRange(arg.start, arg.end, arg.view.title)}
       select={props.onSelect}
       eventClick={(arg: EventClickArg) => {

@@ -239,6 +239,23 @@ describe('calendar screen', { timeout: 60_000 }, () => {
     expect(await screen.findByText('Termin in Sitzung umgewandelt')).toBeTruthy();
   });
 
+  it("draws the client's avatar on a session box and none on a plain one", async () => {
+    useFeatureTogglesStore.setState({ profileAvatarsEnabled: true });
+    const client = listItemOf(testProfile({ id: 'p1', firstName: 'Klara', lastName: 'Mayer', codeName: 'KlMa', avatarPath: 'woman_3' }));
+    const calendar = fakeCalendar([
+      plain,
+      { ...plain, subject: 'KlMa - Erstgespräch', startTime: at('2026-05-06', '10:00'), endTime: at('2026-05-06', '11:00'), appointmentType: 'session', sessionId: 's1', profileId: 'p1' },
+    ]);
+    open('/calendar?date=2026-05-05', calendar, {
+      'profiles.getAllProfiles': () => ({ items: [client], filter: {}, sortIsDefault: true, showIsDefault: true }),
+    });
+    // The grid may draw a box anew once the clients arrive: look it up each time.
+    const avatarIn = (title: string) => screen.getAllByText(title)[0]!.closest('.fc-event')!.querySelector('[data-avatar]');
+    await box('KlMa - Erstgespräch');
+    await waitFor(() => expect(avatarIn('KlMa - Erstgespräch')?.getAttribute('data-avatar')).toBe('woman_3'));
+    expect(avatarIn('Supervision')).toBeNull();
+  });
+
   it('does not offer a series for a session that already belongs to one', async () => {
     const calendar = fakeCalendar([{ ...plain, subject: 'KlMa - Einzeltherapie', appointmentType: 'session', sessionId: 's1', profileId: 'p1' }]);
     const { core } = open('/calendar?date=2026-05-05', calendar, {

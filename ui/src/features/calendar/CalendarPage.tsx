@@ -439,6 +439,7 @@ export function CalendarPage() {
           events={events}
           pastSessions={pastSessions}
           holidays={holidays}
+          clients={clients}
           onRange={(start, end, rangeTitle) => {
             setTitle(rangeTitle);
             void useCalendarStore.getState().showRange({ from: seconds(start), to: seconds(end) });
