@@ -98,8 +98,9 @@ function ClientAvatar({ client }: { client: ProfileListItem | undefined }) {
 
 /** Day and week: title, then time; month: one line with time and title. */
 function EventContent({ arg, clients }: { arg: EventContentArg; clients: ReadonlyMap<string, ProfileListItem> }) {
-  const item = itemOf(arg.event.extendedProps);
-  const a = item.kind === 'appointment' ? item.event.appointment : null;
+  // The mirror FullCalendar draws while a slot range is selected carries no item.
+  const item = itemOf(arg.event.extendedProps) as GridItem | undefined;
+  const a = item?.kind === 'appointment' ? item.event.appointment : null;
   const avatar = a?.isSessionAppointment && a.profileId ? <ClientAvatar client={clients.get(a.profileId)} /> : null;
   if (arg.view.type === 'dayGridMonth' || arg.event.allDay) {
     return (
