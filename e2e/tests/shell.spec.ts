@@ -23,7 +23,7 @@ const SIDEBAR_AREAS: [string, string, string, boolean][] = [
   ['Übersicht', '/dashboard', 'Übersicht', true],
   ['Klient:innen', '/profiles', 'Klient:innen', true],
   ['Sitzungen', '/sessions', 'Sitzungen', true],
-  ['Kalender', '/calendar', 'Kalender', false],
+  ['Kalender', '/calendar', 'Kalender', true],
   ['Abrechnung', '/transactions', 'Abrechnung', false],
   ['Finanzen', '/finance', 'Finanzen', false],
   ['Einstellungen', '/settings/personal', 'Persönliches', true],
@@ -37,7 +37,7 @@ const ADDRESSES: [string, string, string, boolean, string | null][] = [
   ['/sessions/any-session?tab=protocol', '/sessions/any-session?tab=protocol', 'Sitzungen', true, 'Sitzungen'],
   // Not in the sidebar while the supervisions switch is off, but the address answers honestly.
   ['/supervisions?tab=list', '/supervisions?tab=list', 'Supervisionen', false, null],
-  ['/calendar', '/calendar', 'Kalender', false, 'Kalender'],
+  ['/calendar', '/calendar', 'Kalender', true, 'Kalender'],
   ['/transactions', '/transactions', 'Abrechnung', false, 'Abrechnung'],
   ['/finance?tab=expense', '/finance?tab=expense', 'Finanzen', false, 'Finanzen'],
   ['/settings', '/settings/personal', 'Persönliches', true, 'Einstellungen'],

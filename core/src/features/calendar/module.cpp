@@ -27,14 +27,26 @@ void install(FeatureContext& ctx) {
 }
 
 void joinSessionSeams(sessions::SessionSeams& seams, std::shared_ptr<CalendarUseCases> useCases) {
-  seams.created.push_back([useCases](const sessions::Session& s) { return useCases->sessionCreated(s); });
-  seams.scheduleChanged.push_back(
-      [useCases](const sessions::Session&, const sessions::Session& after) { return useCases->sessionScheduleChanged(after); });
-  seams.servicesChanged.push_back([useCases](const sessions::Session& s) { return useCases->sessionServicesChanged(s); });
-  seams.transferred.push_back(
-      [useCases](const sessions::Session&, const sessions::Session& after) { return useCases->sessionTransferred(after); });
-  seams.deleteParticipants.push_back([useCases](const sessions::Session& s) -> Result<sessions::AfterSessionDeleted> {
-    if (auto done = useCases->sessionDeleted(s); !done) return err(done.error());
+  // The calendar's use cases hold the session use cases, which hold these seams: the hooks
+  // keep only a weak reference, or neither would ever be freed.
+  const std::weak_ptr<CalendarUseCases> weak = useCases;
+  const auto with = [weak](auto call) -> Result<void> {
+    const auto calendar = weak.lock();
+    return calendar ? call(*calendar) : Result<void>{};
+  };
+  seams.created.push_back(
+      [with](const sessions::Session& s) { return with([&](CalendarUseCases& c) { return c.sessionCreated(s); }); });
+  seams.scheduleChanged.push_back([with](const sessions::Session&, const sessions::Session& after) {
+    return with([&](CalendarUseCases& c) { return c.sessionScheduleChanged(after); });
+  });
+  seams.servicesChanged.push_back([with](const sessions::Session& s) {
+    return with([&](CalendarUseCases& c) { return c.sessionServicesChanged(s); });
+  });
+  seams.transferred.push_back([with](const sessions::Session&, const sessions::Session& after) {
+    return with([&](CalendarUseCases& c) { return c.sessionTransferred(after); });
+  });
+  seams.deleteParticipants.push_back([with](const sessions::Session& s) -> Result<sessions::AfterSessionDeleted> {
+    if (auto done = with([&](CalendarUseCases& c) { return c.sessionDeleted(s); }); !done) return err(done.error());
     return sessions::AfterSessionDeleted{};
   });
 }

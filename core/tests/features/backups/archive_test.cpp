@@ -54,10 +54,14 @@ void writeRawZip(const fs::path& zipPath, const std::vector<RawEntry>& entries) 
   zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ASSERT_NE(archive, nullptr);
   for (const auto& entry : entries) {
-    // libzip reads the bytes at close and frees them then.
-    void* copy = std::malloc(entry.bytes.size() + 1);
-    std::memcpy(copy, entry.bytes.data(), entry.bytes.size());
-    zip_source_t* source = zip_source_buffer(archive, copy, entry.bytes.size(), 1);
+    // libzip reads the bytes at close and frees them then; it never takes an empty buffer,
+    // so an empty entry gets none.
+    void* copy = nullptr;
+    if (!entry.bytes.empty()) {
+      copy = std::malloc(entry.bytes.size());
+      std::memcpy(copy, entry.bytes.data(), entry.bytes.size());
+    }
+    zip_source_t* source = zip_source_buffer(archive, copy, entry.bytes.size(), copy ? 1 : 0);
     const auto index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
     ASSERT_GE(index, 0) << entry.name;
     if (entry.unixMode) {

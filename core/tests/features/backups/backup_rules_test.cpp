@@ -30,7 +30,7 @@ TEST(ArchiveEntryRulesTest, RefusesAbsoluteTraversingAndOddNames) {
       {"../evil", true},        {"/etc/passwd", true},          {"\\server\\share", true},
       {"C:\\Windows", true},    {"c:/Windows", true},           {"C:relative", true},
       {"payload/../../x", true}, {"payload//..//x", true},      {"payload\\..\\x", true},
-      {"..", true},             {"", true},                     {std::string("a\nb").c_str(), true},
+      {"..", true},             {"", true},                     {"a\nb", true},
       {"payload/data/report..pdf", false}, {"payload/data/..hidden", false}, {"metadata.json", false},
       {"payload/data/files/a b.pdf", false}, {"payload/./data/x", false},
   };

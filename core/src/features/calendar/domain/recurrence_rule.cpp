@@ -94,9 +94,12 @@ void walk(const RecurrenceRule& rule, std::int64_t start, const TimeZone& zone, 
     it.reset(icalrecur_iterator_new(recur, floatingOf(wallOf(start, zone))));
     if (!it) return;
   }
+  // Instants are kept in nanoseconds, which end in 2262: an endless rule stops at 2200.
+  constexpr std::int64_t kLastWall = 7'258'118'400;  // 2200-01-01 00:00
   for (icaltimetype next = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(next);
        next = icalrecur_iterator_next(it.get())) {
-    if (!visit(wallOfIcal(next))) return;
+    const std::int64_t wall = wallOfIcal(next);
+    if (wall >= kLastWall || !visit(wall)) return;
   }
 }
 
