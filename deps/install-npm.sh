@@ -10,6 +10,7 @@ for dir in ui e2e; do
   stamp="$project/node_modules/.package-lock.json"
   if [ ! -f "$stamp" ] || [ "$project/package-lock.json" -nt "$stamp" ]; then
     echo "deps: npm ci in $dir/"
-    (cd "$project" && npm ci --no-audit --no-fund --loglevel=error)
+    # The editor packages list pre-release peers they do not need.
+    (cd "$project" && npm ci --legacy-peer-deps --no-audit --no-fund --loglevel=error)
   fi
 done

@@ -3,6 +3,7 @@ import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
+import legacy from '@vitejs/plugin-legacy';
 
 const root = path.dirname(fileURLToPath(import.meta.url));
 
@@ -21,9 +22,27 @@ function dropCspInDev(): Plugin {
   };
 }
 
+// Chromium 102 knows no dvh/svh/lvh (the editor's pickers and dialogs use them); in a desktop
+// window they equal vh.
+function viewportUnitsForChromium102() {
+  return {
+    postcssPlugin: 'caravell-viewport-units',
+    Declaration(decl: { value: string }) {
+      if (/\d[dsl]vh\b/.test(decl.value)) decl.value = decl.value.replace(/(\d)[dsl]vh\b/g, '$1vh');
+    },
+  };
+}
+
 export default defineConfig({
   base: '/',
-  plugins: [react(), dropCspInDev()],
+  plugins: [
+    react(),
+    dropCspInDev(),
+    // Chromium 102 lacks toSorted, Object.groupBy, Promise.withResolvers and friends that the
+    // editor relies on: one small polyfill chunk for the modern build, no legacy bundle.
+    legacy({ modernTargets: ['chrome >= 102'], modernPolyfills: true, renderLegacyChunks: false }),
+  ],
+  css: { postcss: { plugins: [viewportUnitsForChromium102()] } },
   build: {
     outDir,
     emptyOutDir: true,
