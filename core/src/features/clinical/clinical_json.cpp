@@ -125,13 +125,18 @@ json metricHistoryToJson(const std::vector<MetricSeries>& history) {
 
 json overviewToJson(const ProfileOverview& overview) {
   const auto& c = overview.cards;
+  // Built in place: a timeline runs to hundreds of entries, and brace lists copy every value.
   json timeline = json::array();
+  auto& entries = timeline.get_ref<json::array_t&>();
+  entries.reserve(overview.timeline.size());
   for (const auto& entry : overview.timeline) {
-    timeline.push_back({{"kind", kindName(entry.kind)},
-                        {"date", entry.date},
-                        {"label", entry.label},
-                        {"subtitle", orNull(entry.subtitle)},
-                        {"targetId", orNull(entry.targetId)}});
+    json& item = entries.emplace_back(json::value_t::object);
+    auto& fields = item.get_ref<json::object_t&>();
+    fields.emplace("kind", kindName(entry.kind));
+    fields.emplace("date", entry.date);
+    fields.emplace("label", entry.label);
+    fields.emplace("subtitle", orNull(entry.subtitle));
+    fields.emplace("targetId", orNull(entry.targetId));
   }
   return {{"cards",
            {{"sessions", {{"count", c.sessions}, {"billed", c.billedSessions}}},

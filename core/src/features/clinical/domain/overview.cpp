@@ -1,6 +1,7 @@
 #include "features/clinical/domain/overview.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 namespace caravell::clinical {
@@ -58,6 +59,9 @@ OverviewCards buildOverviewCards(const OverviewInput& input) {
 
 std::vector<TimelineEntry> buildProfileTimeline(const OverviewInput& input) {
   std::vector<TimelineEntry> entries;
+  // At most two entries per session, goal and invoice, one per everything else.
+  entries.reserve(1 + 2 * input.sessions.size() + 2 * input.goals.size() + input.events.size() +
+                  3 * input.invoices.invoices.size() + input.appointments.size() + input.documents.size());
   entries.push_back({TimelineKind::ProfileCreated, input.profileCreatedAt, "", std::nullopt, std::nullopt});
   for (const auto& session : input.sessions) {
     entries.push_back({TimelineKind::Session, session.date, session.name, std::nullopt, session.id});
@@ -95,7 +99,10 @@ std::vector<TimelineEntry> buildProfileTimeline(const OverviewInput& input) {
   std::ranges::stable_sort(entries, [](const TimelineEntry& a, const TimelineEntry& b) {
     if (a.date != b.date) return a.date > b.date;
     if (a.kind != b.kind) return a.kind < b.kind;
-    return a.targetId.value_or("") < b.targetId.value_or("");
+    // No copies: an absent target sorts like an empty one.
+    const std::string_view left = a.targetId ? std::string_view(*a.targetId) : std::string_view();
+    const std::string_view right = b.targetId ? std::string_view(*b.targetId) : std::string_view();
+    return left < right;
   });
   return entries;
 }
