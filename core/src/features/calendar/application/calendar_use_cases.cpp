@@ -93,6 +93,18 @@ void CalendarUseCases::publish(std::vector<CalendarChange> changes) {
   if (!changes.empty()) outbox_->publish(changes);
 }
 
+void CalendarUseCases::publishEach(ChangeKind kind, const std::vector<Appointment>& appointments) {
+  std::vector<CalendarChange> changes;
+  for (const auto& a : appointments) changes.push_back({kind, a.id});
+  publish(std::move(changes));
+}
+
+void CalendarUseCases::publishEach(ChangeKind kind, const std::vector<std::string>& appointmentIds) {
+  std::vector<CalendarChange> changes;
+  for (const auto& id : appointmentIds) changes.push_back({kind, id});
+  publish(std::move(changes));
+}
+
 // ---- reads ----
 
 Result<std::vector<Appointment>> CalendarUseCases::getAll() { return repository_.getAll(); }
@@ -544,6 +556,20 @@ Result<Appointment> CalendarUseCases::createSessionPair(db::Transaction& tx, con
                              .id = appointmentId});
 }
 
+Result<std::vector<Appointment>> CalendarUseCases::createSessionPairs(db::Transaction& tx,
+                                                                     const std::string& userId,
+                                                                     const NewSessionAppointment& input,
+                                                                     const std::vector<std::int64_t>& starts,
+                                                                     const std::optional<std::string>& seriesKey) {
+  std::vector<Appointment> appointments;
+  for (const auto start : starts) {
+    auto pair = createSessionPair(tx, userId, input, start, seriesKey, std::nullopt);
+    if (!pair) return err(pair.error());
+    appointments.push_back(std::move(*pair));
+  }
+  return appointments;
+}
+
 Result<std::vector<Appointment>> CalendarUseCases::createSession(const std::string& userId,
                                                                  const NewSessionAppointment& input) {
   std::vector<std::int64_t> starts{input.start};
@@ -553,19 +579,9 @@ Result<std::vector<Appointment>> CalendarUseCases::createSession(const std::stri
   }
   auto created = database_.withTransaction([&](db::Transaction& tx) -> Result<std::vector<Appointment>> {
     const std::optional<std::string> seriesKey = input.recurrence ? std::optional(newUuidV4()) : std::nullopt;
-    std::vector<Appointment> appointments;
-    for (const auto start : starts) {
-      auto pair = createSessionPair(tx, userId, input, start, seriesKey, std::nullopt);
-      if (!pair) return err(pair.error());
-      appointments.push_back(std::move(*pair));
-    }
-    return appointments;
+    return createSessionPairs(tx, userId, input, starts, seriesKey);
   });
-  if (created) {
-    std::vector<CalendarChange> changes;
-    for (const auto& a : *created) changes.push_back({ChangeKind::Created, a.id});
-    publish(std::move(changes));
-  }
+  if (created) publishEach(ChangeKind::Created, *created);
   return created;
 }
 
@@ -601,19 +617,9 @@ Result<std::vector<Appointment>> CalendarUseCases::extendToSeries(const std::str
                                 .additionalServices = detail->additionalServices,
                                 .recurrence = std::nullopt,
                                 .placeholder = placeholder};
-    std::vector<Appointment> appointments;
-    for (const auto start : starts) {
-      auto pair = createSessionPair(tx, userId, input, start, seriesKey, std::nullopt);
-      if (!pair) return err(pair.error());
-      appointments.push_back(std::move(*pair));
-    }
-    return appointments;
+    return createSessionPairs(tx, userId, input, starts, seriesKey);
   });
-  if (created) {
-    std::vector<CalendarChange> changes;
-    for (const auto& a : *created) changes.push_back({ChangeKind::Created, a.id});
-    publish(std::move(changes));
-  }
+  if (created) publishEach(ChangeKind::Created, *created);
   return created;
 }
 
@@ -772,11 +778,7 @@ Result<std::vector<Appointment>> CalendarUseCases::editSessionSeries(const std::
     }
     return result;
   });
-  if (edited) {
-    std::vector<CalendarChange> changesOut;
-    for (const auto& a : *edited) changesOut.push_back({ChangeKind::Updated, a.id});
-    publish(std::move(changesOut));
-  }
+  if (edited) publishEach(ChangeKind::Updated, *edited);
   return edited;
 }
 
@@ -838,9 +840,7 @@ Result<Deletion> CalendarUseCases::deleteSessionSeries(const std::string& userId
   });
   if (!deleted) return deleted;
   runAfterwards(afterwards);
-  std::vector<CalendarChange> changes;
-  for (const auto& a : deleted->appointmentIds) changes.push_back({ChangeKind::Deleted, a});
-  publish(std::move(changes));
+  publishEach(ChangeKind::Deleted, deleted->appointmentIds);
   return deleted;
 }
 

@@ -163,9 +163,17 @@ class CalendarUseCases {
                                         const NewSessionAppointment& input, std::int64_t start,
                                         const std::optional<std::string>& seriesKey,
                                         const std::optional<std::string>& subjectSuffix);
+  // One pair per start, all in the caller's transaction and series.
+  Result<std::vector<Appointment>> createSessionPairs(db::Transaction& tx, const std::string& userId,
+                                                      const NewSessionAppointment& input,
+                                                      const std::vector<std::int64_t>& starts,
+                                                      const std::optional<std::string>& seriesKey);
   // The appointment following its session's start, end and subject.
   Result<void> followSession(const std::string& userId, const sessions::Session& session, bool retitle);
   void publish(std::vector<CalendarChange> changes);
+  // The same change for each appointment, as one batch.
+  void publishEach(ChangeKind kind, const std::vector<Appointment>& appointments);
+  void publishEach(ChangeKind kind, const std::vector<std::string>& appointmentIds);
   Result<Deletion> deleteSessions(db::Transaction& tx, const std::string& userId,
                                   const std::vector<sessions::Session>& sessions,
                                   std::vector<sessions::AfterSessionDeleted>& afterwards);
