@@ -4,7 +4,7 @@ import { getDefaultReactSlashMenuItems } from '@blocknote/react';
 import i18n from 'i18next';
 import { describe, expect, it } from 'vitest';
 import { createDrawingBlock } from './createDrawingBlock';
-import { drawingSlashItem, withDrawingSlashItem } from './drawingSlashItem';
+import { insertByGroup, withExtraSlashItems } from '../editor/extraBlocks';
 import type { Stroke } from './strokes';
 
 function drawingEditor() {
@@ -41,7 +41,7 @@ describe('drawing block', () => {
 
 describe('drawing slash item', () => {
   const editor = drawingEditor();
-  const items = withDrawingSlashItem(getDefaultReactSlashMenuItems(editor), drawingSlashItem(editor, i18n.t));
+  const items = withExtraSlashItems(getDefaultReactSlashMenuItems(editor), editor, i18n.t);
 
   it('sits at the end of the media group, which shows once', () => {
     const groups = items.map((item) => item.group);
@@ -69,6 +69,6 @@ describe('drawing slash item', () => {
     ['at the end without such a group', [{ group: 'a' }, { group: 'z' }], 2],
   ])('goes %s', (_label, list, index) => {
     const drawing = { group: 'm', title: 'drawing' };
-    expect(withDrawingSlashItem(list, drawing).indexOf(drawing)).toBe(index);
+    expect(insertByGroup(list, drawing).indexOf(drawing)).toBe(index);
   });
 });

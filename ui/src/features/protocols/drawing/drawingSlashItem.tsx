@@ -20,15 +20,3 @@ export function drawingSlashItem(editor: BlockNoteEditor<any, any, any>, t: TFun
     },
   };
 }
-
-/**
- * The items with the drawing entry after the last one of its group, so the menu shows the group
- * once; at the end when no item has that group.
- */
-export function withDrawingSlashItem<T extends { group?: string }>(items: readonly T[], drawing: T): T[] {
-  let at = -1;
-  items.forEach((item, index) => {
-    if (item.group === drawing.group) at = index;
-  });
-  return at === -1 ? [...items, drawing] : [...items.slice(0, at + 1), drawing, ...items.slice(at + 1)];
-}
