@@ -12,7 +12,7 @@ import { useSnackbarStore } from '../../../shared/toasts/snackbar';
 import { BlockMenu } from './BlockMenu';
 import { MAX_EMBEDDED_BYTES, isAllowedLink, parseDocument, sanitizeDocument, withoutIds, type StoredBlock } from './documentRules';
 import { darkEditorTheme, lightEditorTheme } from './editorTheme';
-import { extraSlashItems } from './extraBlocks';
+import { withExtraSlashItems } from './extraBlocks';
 import { placeholderRules, supportsHasSelector } from './placeholderFallback';
 import { createEditorSchema, type AnyBlockEditor } from './schema';
 
@@ -159,7 +159,7 @@ export function RichTextEditor({ initialContent, onChange, readOnly = false, edi
   );
 
   const getSlashItems = useCallback(
-    async (query: string) => filterSuggestionItems([...getDefaultReactSlashMenuItems(editor), ...extraSlashItems(editor, t)], query),
+    async (query: string) => filterSuggestionItems(withExtraSlashItems(getDefaultReactSlashMenuItems(editor), editor, t), query),
     [editor, t],
   );
 
