@@ -1,3 +1,4 @@
+import './editorShims';
 import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
 import { resetAuthStore } from '../core/session/authStore';
