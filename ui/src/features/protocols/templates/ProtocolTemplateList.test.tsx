@@ -1,6 +1,6 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it, vi } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { applyAuth, renderRoutes, signedIn } from '../../../test/app';
 import { fakeProtocolTemplates, refusal } from '../../../test/fakeProtocolTemplates';
 import type { ProtocolTemplate } from './protocolTemplatesCommands';
@@ -27,7 +27,13 @@ async function loaded() {
   await screen.findByRole('region', { name: 'Offiziell' });
 }
 
-describe('Settings → Protocols, template list', () => {
+// Forms and the dialog mount the block editor, which is slow in jsdom on a busy machine.
+describe('Settings → Protocols, template list', { timeout: 30_000 }, () => {
+  // The form loads the editor on first use; loading it once here keeps the tests about the list.
+  beforeAll(async () => {
+    await import('../editor/RichTextEditor');
+  }, 60_000);
+
   it('seeds the missing built-in templates, then shows the three groups in order with their tags and stars', async () => {
     const { core } = openPage([{ name: 'Erstgespräch', templateType: 'official', isDefault: true }, { name: 'Verlauf', templateType: 'official' }]);
     await loaded();
@@ -181,6 +187,24 @@ describe('Settings → Protocols, template list', () => {
     expect(isDefault('Erstgespräch')).toBe(false);
     expect(isDefault('Verlauf')).toBe(true);
     if (privateDefault) expect(isDefault(privateDefault)).toBe(true);
+  });
+
+  it('the form opens the template’s document in the editor and saves it with the new name', async () => {
+    const document = JSON.stringify([
+      { id: 'h1', type: 'heading', props: { level: 2 }, content: [{ type: 'text', text: 'Anlass', styles: {} }], children: [] },
+    ]);
+    const { core, user } = openPage([{ name: 'Erstgespräch', templateType: 'official', isDefault: true, contentJson: document }]);
+    await loaded();
+    await user.click(screen.getByRole('button', { name: 'Bearbeiten: Erstgespräch' }));
+    const form = screen.getByRole('form', { name: 'Vorlage bearbeiten' });
+    await within(form).findByText('Anlass');
+    await user.type(within(form).getByLabelText('Name'), ' (kurz)');
+    await user.click(within(form).getByRole('button', { name: 'Änderungen speichern' }));
+    await waitFor(() => expect(core.count('protocol_templates.update')).toBe(1));
+    const sent = core.calls.find((c) => c.command === 'protocol_templates.update')!.args;
+    expect(sent).toMatchObject({ id: 't1', name: 'Erstgespräch (kurz)', templateType: 'official', isDefault: true });
+    const blocks = JSON.parse(String(sent.contentJson)) as { type: string; content: { text: string }[] }[];
+    expect(blocks.map((b) => [b.type, b.content.map((run) => run.text).join('')])).toContainEqual(['heading', 'Anlass']);
   });
 
   it('a non-default changes type without a question', async () => {

@@ -1,6 +1,6 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { useSnackbarStore } from '../../../shared/toasts/snackbar';
 import { fakeCore } from '../../../test/fakeCore';
 import { refusal } from '../../../test/fakeProtocolTemplates';
@@ -55,7 +55,13 @@ describe('version age', () => {
   });
 });
 
-describe('VersionHistoryDialog', () => {
+// Forms and the dialog mount the block editor, which is slow in jsdom on a busy machine.
+describe('VersionHistoryDialog', { timeout: 30_000 }, () => {
+  // The dialog loads the editor on first use; loading it once here keeps the tests about the dialog.
+  beforeAll(async () => {
+    await import('../editor/RichTextEditor');
+  }, 60_000);
+
   afterEach(() => {
     vi.useRealTimers();
     vi.restoreAllMocks();
@@ -103,8 +109,9 @@ describe('VersionHistoryDialog', () => {
     await user.click(within(list).getByRole('button', { name: /^#2/ }));
     await within(dialog).findByRole('heading', { name: 'Version #2' });
     releaseFirst(versions[0]!);
-    await within(dialog).findByText(/Zweite/);
+    await within(dialog).findByText('Zweite');
     expect(within(dialog).queryByText(/Dritte Fassung/)).toBeNull();
+    expect(dialog.querySelector('[contenteditable="true"]')).toBeNull();
     expect(within(list).getByRole('button', { name: /^#2/ }).getAttribute('aria-pressed')).toBe('true');
     expect(within(dialog).getByRole('button', { name: 'Inhalt kopieren' })).toBeTruthy();
   });

@@ -158,7 +158,11 @@ export function VersionHistoryDialog({ identity, onClose }: VersionHistoryDialog
                   {t('content_versioning.loading')}
                 </p>
               ) : (
-                <VersionContentView key={chosen.summary.id} content={chosen.content} />
+                <VersionContentView
+                  key={chosen.summary.id}
+                  content={chosen.content}
+                  label={`${t('content_versioning.version_number')} #${chosen.summary.versionNumber}`}
+                />
               )}
             </section>
           )}
