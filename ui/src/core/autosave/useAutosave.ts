@@ -8,11 +8,18 @@ import { Autosave, type AutosaveChange, type AutosaveOptions, type AutosaveStatu
  * away (`pagehide`) write what is pending; logout, logout everywhere and closing the window do
  * too, through the pending saves. A data reset discards it: it never lands in the next data.
  */
-export function useAutosave<C extends AutosaveChange, R>(recordId: string, options: AutosaveOptions<C, R>): Autosave<C, R> {
+export function useAutosave<C extends AutosaveChange, R>(
+  recordId: string,
+  options: AutosaveOptions<C, R>,
+  /** Leaving the screen: by default what is pending is written; a form that must do more on leaving (cut a version) says how. */
+  leave?: (autosave: Autosave<C, R>) => Promise<unknown>,
+): Autosave<C, R> {
   // The newest callbacks of the form, without a new engine on every render.
   const latest = useRef(options);
+  const latestLeave = useRef(leave);
   useLayoutEffect(() => {
     latest.current = options;
+    latestLeave.current = leave;
   });
   const { delayMs } = options;
   const autosave = useMemo(
@@ -35,7 +42,7 @@ export function useAutosave<C extends AutosaveChange, R>(recordId: string, optio
       unregister();
       offReset();
       window.removeEventListener('pagehide', onPageHide);
-      void autosave.flush();
+      void (latestLeave.current ? latestLeave.current(autosave) : autosave.flush());
     };
   }, [autosave]);
   return autosave;

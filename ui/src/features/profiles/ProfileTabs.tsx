@@ -1,4 +1,4 @@
-import { useEffect, useRef, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { focusContentZone } from '../../shared/focus/focusZones';
 import { ROUTE_TABS, useTabParam, type TabOf } from '../../core/navigation/routeTabs';
@@ -13,6 +13,9 @@ import { InvoiceRecipientSection } from './recipient/InvoiceRecipientSection';
 import { InvoiceSettingsSection } from './recipient/InvoiceSettingsSection';
 import type { Profile } from './profileCommands';
 import './ProfileTabs.css';
+
+// The editor is large: it loads with the tab.
+const AnamnesisTab = lazy(() => import('../protocols/AnamnesisTab').then((m) => ({ default: m.AnamnesisTab })));
 
 type ProfileTab = TabOf<'profile'>;
 
@@ -37,6 +40,11 @@ function NotAvailableYet({ title: titleKey }: { title: string }) {
   );
 }
 
+function LoadingText() {
+  const { t } = useTranslation();
+  return <>{t('common.loading')}</>;
+}
+
 function GeneralTab({ profile }: { profile: Profile }) {
   return (
     <div className="profile-general">
@@ -53,7 +61,11 @@ function GeneralTab({ profile }: { profile: Profile }) {
 const TAB_PANELS: Record<ProfileTab, (profile: Profile) => ReactNode> = {
   overview: (profile) => <OverviewTab profileId={profile.id} />,
   general: (profile) => <GeneralTab profile={profile} />,
-  anamnesis: () => <NotAvailableYet title={TAB_LABELS.anamnesis} />,
+  anamnesis: (profile) => (
+    <Suspense fallback={<p><LoadingText /></p>}>
+      <AnamnesisTab key={profile.id} profileId={profile.id} />
+    </Suspense>
+  ),
   'therapeutic-tools': (profile) => <TherapeuticToolsTab profileId={profile.id} />,
   diagnostics: (profile) => <DiagnosesTab profileId={profile.id} />,
   documents: () => <NotAvailableYet title={TAB_LABELS.documents} />,

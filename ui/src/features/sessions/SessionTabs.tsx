@@ -1,9 +1,13 @@
+import { lazy, Suspense } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ROUTE_TABS, useTabParam, type TabOf } from '../../core/navigation/routeTabs';
 import { focusContentZone } from '../../shared/focus/focusZones';
 import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
 import type { SessionDetail } from './sessionCommands';
 import { SessionGeneralTab } from './SessionGeneralTab';
+
+// The editor is large: it loads with the tab.
+const ProtocolTab = lazy(() => import('../protocols/ProtocolTab').then((m) => ({ default: m.ProtocolTab })));
 
 type SessionTab = TabOf<'session'>;
 
@@ -13,8 +17,8 @@ const TAB_LABELS: Record<SessionTab, 'sessions.general_tab' | 'sessions.protocol
   documents: 'sessions.documents_tab',
 };
 
-/** Protocol and documents arrive later; until then the tab says so plainly. */
-function ComesLater({ tab }: { tab: 'protocol' | 'documents' }) {
+/** Documents arrive later; until then the tab says so plainly. */
+function ComesLater({ tab }: { tab: 'documents' }) {
   const { t } = useTranslation();
   return (
     <section className="session-comes-later" aria-label={t(TAB_LABELS[tab])}>
@@ -58,7 +62,13 @@ export function SessionTabs({ detail }: { detail: SessionDetail }) {
         ))}
       </div>
       <div role="tabpanel" id="session-tabpanel" aria-labelledby={`session-tab-${tab}`} className="session-tabpanel">
-        {tab === 'general' ? <SessionGeneralTab key={detail.session.id} detail={detail} /> : <ComesLater tab={tab} />}
+        {tab === 'general' && <SessionGeneralTab key={detail.session.id} detail={detail} />}
+        {tab === 'protocol' && (
+          <Suspense fallback={<p>{t('common.loading')}</p>}>
+            <ProtocolTab key={detail.session.id} sessionId={detail.session.id} />
+          </Suspense>
+        )}
+        {tab === 'documents' && <ComesLater tab={tab} />}
       </div>
     </div>
   );

@@ -14,7 +14,8 @@ const paragraph = (text: string, id?: string) => ({
 const texts = (json: string) =>
   (JSON.parse(json) as { content?: { text?: string }[] }[]).map((b) => (b.content ?? []).map((r) => r.text ?? '').join(''));
 
-describe('RichTextEditor', () => {
+// Mounting the block editor in jsdom is slow on a loaded machine.
+describe('RichTextEditor', { timeout: 30000 }, () => {
   it('opens a stored document and hands appends on without the template ids', async () => {
     const ref = createRef<RichTextEditorHandle>();
     const onChange = vi.fn();

@@ -5,7 +5,7 @@ import { filterSuggestionItems } from '@blocknote/core/extensions';
 import { de as bnDe, en as bnEn } from '@blocknote/core/locales';
 import { BlockNoteView } from '@blocknote/mantine';
 import { SideMenu, SideMenuController, SuggestionMenuController, getDefaultReactSlashMenuItems, useCreateBlockNote } from '@blocknote/react';
-import { useCallback, useImperativeHandle, useMemo, useRef, type MouseEvent, type Ref } from 'react';
+import { useCallback, useEffect, useId, useImperativeHandle, useMemo, useRef, type MouseEvent, type Ref } from 'react';
 import { useTranslation } from 'react-i18next';
 import { openExternal } from '../../../core/invoke/opener';
 import { useSnackbarStore } from '../../../shared/toasts/snackbar';
@@ -13,6 +13,7 @@ import { BlockMenu } from './BlockMenu';
 import { MAX_EMBEDDED_BYTES, isAllowedLink, parseDocument, sanitizeDocument, withoutIds, type StoredBlock } from './documentRules';
 import { darkEditorTheme, lightEditorTheme } from './editorTheme';
 import { extraSlashItems } from './extraBlocks';
+import { placeholderRules, supportsHasSelector } from './placeholderFallback';
 import { createEditorSchema, type AnyBlockEditor } from './schema';
 
 /** What a host may do with an open editor. */
@@ -110,6 +111,16 @@ export function RichTextEditor({ initialContent, onChange, readOnly = false, edi
     },
     [german],
   );
+  // Empty-block hints for engines without :has(), in the editor's language.
+  const scope = `rte-${useId().replace(/[^a-zA-Z0-9_-]/g, '')}`;
+  useEffect(() => {
+    if (supportsHasSelector()) return;
+    const style = document.createElement('style');
+    style.textContent = placeholderRules((german ? bnDe : bnEn).placeholders as Record<string, string>, scope).join('\n');
+    document.head.appendChild(style);
+    return () => style.remove();
+  }, [german, scope]);
+
   const changed = useRef(onChange);
   changed.current = onChange;
   const notify = useCallback(() => changed.current?.(serialize(editor)), [editor]);
@@ -162,7 +173,7 @@ export function RichTextEditor({ initialContent, onChange, readOnly = false, edi
   };
 
   return (
-    <div className={`rte-frame${readOnly ? ' rte-readonly' : ''}${className ? ` ${className}` : ''}`} onMouseDown={onFrameMouseDown} data-testid="rte-frame">
+    <div className={`rte-frame ${scope}${readOnly ? ' rte-readonly' : ''}${className ? ` ${className}` : ''}`} onMouseDown={onFrameMouseDown} data-testid="rte-frame">
       <BlockNoteView
         editor={editor}
         editable={!readOnly}

@@ -104,11 +104,3 @@ export function withoutIds(blocks: StoredBlock[]): StoredBlock[] {
     return Array.isArray(rest.children) ? { ...rest, children: withoutIds(rest.children as StoredBlock[]) } : rest;
   });
 }
-
-/** The decoded size of a `data:` address's payload. */
-export function embeddedBytes(dataUrl: string): number {
-  const comma = dataUrl.indexOf(',');
-  if (comma < 0) return 0;
-  const payload = dataUrl.length - comma - 1;
-  return dataUrl.slice(0, comma).toLowerCase().endsWith(';base64') ? Math.floor(payload / 4) * 3 : payload;
-}
