@@ -157,6 +157,16 @@ export const ErrorIcon = (p: IconProps) => (
 );
 
 /** Spins through CSS (.spinner); reduced-motion users get a still ring. */
+/** A star, outlined or filled (a filled star marks the chosen default). */
+export const StarIcon = ({ filled = false, ...p }: IconProps & { filled?: boolean }) => (
+  <Icon {...p}>
+    <path
+      d="M12 3.2l2.7 5.5 6 .9-4.35 4.25 1.03 6L12 17l-5.38 2.85 1.03-6L3.3 9.6l6-.9z"
+      fill={filled ? 'currentColor' : 'none'}
+    />
+  </Icon>
+);
+
 export function Spinner({ className }: IconProps) {
   return (
     <svg

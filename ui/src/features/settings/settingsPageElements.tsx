@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { CalendarSettings } from './CalendarSettings';
 import { FinanceSettings } from './FinanceSettings';
 import { PersonalSettings } from './PersonalSettings';
+import { ProtocolsSettings } from './ProtocolsSettings';
 import { ServicesSettingsPage } from '../services/ServicesSettingsPage';
 
 /** The settings pages that exist, by slug; the others still say they are not available. */
@@ -10,4 +11,5 @@ export const SETTINGS_PAGE_ELEMENTS: Partial<Record<string, ReactNode>> = {
   calendar: <CalendarSettings />,
   'finance-categories': <FinanceSettings />,
   services: <ServicesSettingsPage />,
+  protocols: <ProtocolsSettings />,
 };

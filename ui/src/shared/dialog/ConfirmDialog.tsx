@@ -11,10 +11,12 @@ interface ConfirmDialogProps {
   busy?: boolean;
   /** alertdialog for a question that interrupts the work (deleting a client). */
   role?: 'dialog' | 'alertdialog';
+  /** danger: the action destroys something; warning: it changes something the user should know about. */
+  tone?: 'danger' | 'warning';
 }
 
 /** Asks before something that cannot be undone. Cancel takes the first focus. */
-export function ConfirmDialog({ title, message, confirmLabel, onConfirm, onCancel, busy = false, role = 'dialog' }: ConfirmDialogProps) {
+export function ConfirmDialog({ title, message, confirmLabel, onConfirm, onCancel, busy = false, role = 'dialog', tone = 'danger' }: ConfirmDialogProps) {
   const { t } = useTranslation();
   return (
     <Dialog
@@ -26,7 +28,7 @@ export function ConfirmDialog({ title, message, confirmLabel, onConfirm, onCance
           <button type="button" className="button" onClick={onCancel} disabled={busy} data-autofocus>
             {t('common.cancel')}
           </button>
-          <button type="button" className="button button-danger" onClick={onConfirm} disabled={busy} aria-busy={busy || undefined}>
+          <button type="button" className={`button button-${tone}`} onClick={onConfirm} disabled={busy} aria-busy={busy || undefined}>
             {confirmLabel}
           </button>
         </>
