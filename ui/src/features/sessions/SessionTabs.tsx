@@ -4,6 +4,7 @@ import { focusContentZone } from '../../shared/focus/focusZones';
 import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
 import type { SessionDetail } from './sessionCommands';
 import { SessionGeneralTab } from './SessionGeneralTab';
+import { DocumentsTab } from '../documents/DocumentsTab';
 
 type SessionTab = TabOf<'session'>;
 
@@ -58,7 +59,8 @@ export function SessionTabs({ detail }: { detail: SessionDetail }) {
         ))}
       </div>
       <div role="tabpanel" id="session-tabpanel" aria-labelledby={`session-tab-${tab}`} className="session-tabpanel">
-        {tab === 'general' ? <SessionGeneralTab key={detail.session.id} detail={detail} /> : <ComesLater tab={tab} />}
+        {tab === 'general' ? <SessionGeneralTab key={detail.session.id} detail={detail} /> : tab === 'protocol' ? <ComesLater tab={tab} /> : null}
+        {tab === 'documents' && <DocumentsTab key={detail.session.id} owner={{ entityType: 'session', entityId: detail.session.id }} />}
       </div>
     </div>
   );
