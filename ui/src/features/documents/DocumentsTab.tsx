@@ -178,6 +178,7 @@ function DocumentRow({ file, confirming, tabIndex, openRef, onOpen, onCategory, 
   const { formatDate, numberLocale } = useFormatters();
   const categoryLabelId = useId();
   const deleteButton = useRef<HTMLButtonElement>(null);
+  const cancelButton = useRef<HTMLButtonElement>(null);
   const wasConfirming = useRef(false);
   const [deleting, setDeleting] = useState(false);
   const name = file.displayName;
@@ -187,9 +188,10 @@ function DocumentRow({ file, confirming, tabIndex, openRef, onOpen, onCategory, 
     [t],
   );
 
-  // Cancelling the confirmation puts the focus back on Delete.
+  // The question takes the focus on its safe choice; cancelling puts it back on Delete.
   useEffect(() => {
-    if (wasConfirming.current && !confirming) deleteButton.current?.focus();
+    if (confirming) cancelButton.current?.focus();
+    else if (wasConfirming.current) deleteButton.current?.focus();
     wasConfirming.current = confirming;
   }, [confirming]);
 
@@ -257,8 +259,7 @@ function DocumentRow({ file, confirming, tabIndex, openRef, onOpen, onCategory, 
           >
             {t('documents.delete_confirm')}
           </button>
-          {/* The safe choice takes the focus. */}
-          <button type="button" className="button doc-small-button" autoFocus onClick={onCancelDelete}>
+          <button ref={cancelButton} type="button" className="button doc-small-button" onClick={onCancelDelete}>
             {t('common.cancel')}
           </button>
         </div>
