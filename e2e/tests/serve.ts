@@ -9,6 +9,8 @@ export interface Serve {
   servers: string;
   /** serve's data folder (its log file is in logs/). */
   dataDir: string;
+  /** What serve's stand-in file picker picks: every file in this folder (empty: cancelled). */
+  pickDir: string;
   /** The account the stand-in account server knows. */
   account: { name: string; password: string };
 }
@@ -22,10 +24,11 @@ export const test = base.extend<{ serve: Serve }>({
     const name = process.env.CARAVELL_E2E_USER;
     const password = process.env.CARAVELL_E2E_PASSWORD;
     const dataDir = process.env.CARAVELL_E2E_DATA_DIR;
-    if (!origin || !token || !servers || !name || !password || !dataDir) {
+    const pickDir = process.env.CARAVELL_E2E_PICK_DIR;
+    if (!origin || !token || !servers || !name || !password || !dataDir || !pickDir) {
       throw new Error('caravell-serve and caravell-devstack were not started by the global setup');
     }
-    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, dataDir, account: { name, password } });
+    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, dataDir, pickDir, account: { name, password } });
   },
 });
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/preview_links.hpp"
 #include "support/temp_dir.hpp"
 
 namespace caravell::serve {
@@ -520,6 +521,40 @@ TEST_F(ServeServerTest, EventStreamsHaveTheirOwnBudget) {
   }
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 200);
+}
+
+
+// A preview address needs no bearer token (an <img> cannot send one): it answers while it
+// lives, in slices for players, and never again once released; a made-up token finds nothing.
+TEST_F(ServeServerTest, APreviewAnswersWhileItLivesAndNeverAfter) {
+  start();
+  const std::string text = "%PDF-1.4 preview bytes";
+  const auto published = core.previews().publish(crypto::Bytes(text.begin(), text.end()), "application/pdf");
+  const Request get{.method = "GET", .path = published.address, .withToken = false, .body = std::nullopt};
+
+  const auto whole = ask(get);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->status, 200);
+  EXPECT_EQ(whole->body, text);
+  EXPECT_EQ(whole->header("content-type"), "application/pdf");
+  EXPECT_EQ(whole->header("cache-control"), "no-store");
+  EXPECT_EQ(whole->header("x-content-type-options"), "nosniff");
+  EXPECT_EQ(whole->header("content-security-policy"), std::string(kPreviewSecurityPolicy));
+
+  Request slice = get;
+  slice.headers = {"Range: bytes=5-11"};
+  const auto part = ask(slice);
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->status, 206);
+  EXPECT_EQ(part->body, text.substr(5, 7));
+
+  core.previews().release(published.token);
+  for (const std::string& path : {published.address, "/preview/" + std::string(64, 'a')}) {
+    const auto gone = ask({.method = "GET", .path = path, .withToken = false, .body = std::nullopt});
+    ASSERT_TRUE(gone) << path;
+    EXPECT_EQ(gone->status, 404) << path;
+    EXPECT_EQ(gone->body.find("preview bytes"), std::string::npos) << path;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ import { useHorizontalOverflow } from '../../shared/layout/useHorizontalOverflow
 import { DiagnosesTab } from '../clinical/DiagnosesTab';
 import { OverviewTab } from '../clinical/OverviewTab';
 import { TherapeuticToolsTab } from '../clinical/TherapeuticToolsTab';
+import { DocumentsTab } from '../documents/DocumentsTab';
 import { CoverageSection } from './coverage/CoverageSection';
 import { PersonalDataForm } from './PersonalDataForm';
 import { InvoiceRecipientSection } from './recipient/InvoiceRecipientSection';
@@ -68,7 +69,7 @@ const TAB_PANELS: Record<ProfileTab, (profile: Profile) => ReactNode> = {
   ),
   'therapeutic-tools': (profile) => <TherapeuticToolsTab profileId={profile.id} />,
   diagnostics: (profile) => <DiagnosesTab profileId={profile.id} />,
-  documents: () => <NotAvailableYet title={TAB_LABELS.documents} />,
+  documents: (profile) => <DocumentsTab key={profile.id} owner={{ entityType: 'profile', entityId: profile.id }} />,
 };
 
 /** The six tabs of a client (search key `tab`); switching clients keeps the tab. */

@@ -272,12 +272,24 @@ describe('profile detail', () => {
   it('shows the header chips and the honest state of tabs that are not built yet', async () => {
     applyAuth(signedIn());
     const profile = testProfile({ age: 39, gender: 'female', numberOfSessions: 1 });
-    renderRoutes('/profiles/p-anna?tab=documents', profileHandlers([profile]));
+    renderRoutes('/profiles/p-anna?tab=anamnesis', profileHandlers([profile]));
     await screen.findByRole('heading', { name: 'Anna Berger' });
     expect(screen.getByText('39 Jahre')).toBeTruthy();
     expect(screen.getByText('1 Sitzung')).toBeTruthy();
-    expect(screen.getByRole('tab', { name: 'Dokumente' }).getAttribute('aria-selected')).toBe('true');
+    expect(screen.getByRole('tab', { name: 'Anamnese' }).getAttribute('aria-selected')).toBe('true');
     expect(screen.getByText('Dieser Teil des Profils ist noch nicht verfügbar.')).toBeTruthy();
+  });
+
+  it('shows the client\'s files on the documents tab', async () => {
+    applyAuth(signedIn());
+    const { core } = renderRoutes('/profiles/p-anna?tab=documents', {
+      ...profileHandlers(),
+      'documents.getByEntity': () => [],
+    });
+    await screen.findByRole('heading', { name: 'Anna Berger' });
+    expect(screen.getByRole('tab', { name: 'Dokumente' }).getAttribute('aria-selected')).toBe('true');
+    await screen.findByText('Noch keine Dateien hochgeladen.');
+    expect(core.calls.find((c) => c.command === 'documents.getByEntity')?.args).toEqual({ entityType: 'profile', entityId: 'p-anna' });
   });
 
   it('deactivates at once and deletes after confirmation', async () => {

@@ -5,6 +5,7 @@ import { focusContentZone } from '../../shared/focus/focusZones';
 import { useListKeyboardNav } from '../../shared/focus/useListKeyboardNav';
 import type { SessionDetail } from './sessionCommands';
 import { SessionGeneralTab } from './SessionGeneralTab';
+import { DocumentsTab } from '../documents/DocumentsTab';
 
 // The editor is large: it loads with the tab.
 const ProtocolTab = lazy(() => import('../protocols/ProtocolTab').then((m) => ({ default: m.ProtocolTab })));
@@ -16,17 +17,6 @@ const TAB_LABELS: Record<SessionTab, 'sessions.general_tab' | 'sessions.protocol
   protocol: 'sessions.protocol_tab',
   documents: 'sessions.documents_tab',
 };
-
-/** Documents arrive later; until then the tab says so plainly. */
-function ComesLater({ tab }: { tab: 'documents' }) {
-  const { t } = useTranslation();
-  return (
-    <section className="session-comes-later" aria-label={t(TAB_LABELS[tab])}>
-      <h2 className="session-section-title">{t(TAB_LABELS[tab])}</h2>
-      <p>{t(`sessions.${tab}_comes_later`)}</p>
-    </section>
-  );
-}
 
 /** General, protocol and documents (search key `tab`); another session keeps the tab. */
 export function SessionTabs({ detail }: { detail: SessionDetail }) {
@@ -68,7 +58,7 @@ export function SessionTabs({ detail }: { detail: SessionDetail }) {
             <ProtocolTab key={detail.session.id} sessionId={detail.session.id} />
           </Suspense>
         )}
-        {tab === 'documents' && <ComesLater tab={tab} />}
+        {tab === 'documents' && <DocumentsTab key={detail.session.id} owner={{ entityType: 'session', entityId: detail.session.id }} />}
       </div>
     </div>
   );
