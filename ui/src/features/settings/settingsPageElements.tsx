@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { BackupsPage } from '../backups/BackupsPage';
 import { CalendarSettings } from './CalendarSettings';
 import { FinanceSettings } from './FinanceSettings';
 import { PersonalSettings } from './PersonalSettings';
@@ -10,4 +11,5 @@ export const SETTINGS_PAGE_ELEMENTS: Partial<Record<string, ReactNode>> = {
   calendar: <CalendarSettings />,
   'finance-categories': <FinanceSettings />,
   services: <ServicesSettingsPage />,
+  backups: <BackupsPage />,
 };
