@@ -6,10 +6,12 @@ import { Spinner } from '../shared/icons';
 import { useBackupProgressStore, type BackupProgress } from './backupProgress';
 import './MaintenanceOverlay.css';
 
-function stepLabel(progress: BackupProgress): string {
-  // The core sends catalog keys; an unknown one is shown as it came.
-  return i18n.exists(progress.label) ? i18n.t(progress.label as 'backups.exporting') : progress.label;
+// The core sends catalog keys; an unknown one is shown as it came.
+function translated(key: string): string {
+  return i18n.exists(key) ? i18n.t(key as 'backups.exporting') : key;
 }
+
+const stepLabel = (progress: BackupProgress) => translated(progress.label);
 
 /**
  * Covers the whole app while the user's data is replaced: nothing behind it can be reached,
@@ -24,6 +26,7 @@ export function MaintenanceOverlay() {
 function MaintenancePanel() {
   const { t } = useTranslation();
   const progress = useBackupProgressStore((s) => s.progress);
+  const label = useMaintenanceStore((s) => s.label);
   const panel = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const textId = useId();
@@ -68,7 +71,7 @@ function MaintenancePanel() {
       >
         <Spinner className="maintenance-spinner" />
         <h2 id={titleId} className="maintenance-title">
-          {t('shell.maintenance_title')}
+          {label ? translated(label) : t('shell.maintenance_title')}
         </h2>
         <p id={textId} className="maintenance-text">
           {t('shell.maintenance_message')}

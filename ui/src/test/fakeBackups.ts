@@ -40,6 +40,10 @@ export function fakeBackups(initial: FakeBackup[]) {
     failNext: new Map<string, CommandError>(),
     /** Holds a command until the test lets it go; progress can be sent meanwhile. */
     hold: new Map<string, Promise<void>>(),
+    /** What the open-file dialog answers next: a file (a backup the fake holds) or null for a cancel. */
+    pickAnswer: null as FakeBackup | null,
+    /** Picked files by token. */
+    picked: new Map<string, FakeBackup>(),
     emit: (_event: CoreEvent) => {},
     nextId: 100,
   };
@@ -68,6 +72,26 @@ export function fakeBackups(initial: FakeBackup[]) {
     if (password !== b.password) throw backupFailure('BACKUP_WRONG_PASSWORD', 'Incorrect backup password');
   }
 
+  const pickedFile = (token: unknown) => {
+    const found = state.picked.get(token as string);
+    if (!found) throw backupFailure('BACKUP_PICK_EXPIRED', 'The picked file is no longer available');
+    return found;
+  };
+
+  function preview(b: FakeBackup, password: unknown) {
+    if (b.backupType === 'auto') return { requiresPassword: false, manifest: null };
+    if (b.requiresUserPassword && password === undefined) return { requiresPassword: true, manifest: null };
+    checkPassword(b, password);
+    return { requiresPassword: b.requiresUserPassword, manifest: b.manifest ?? null };
+  }
+
+  function restore(b: FakeBackup, password: unknown) {
+    if (b.fileMissing) throw backupFailure('BACKUP_FILE_NOT_FOUND', 'Backup file not found');
+    checkPassword(b, password);
+    state.emit({ type: 'data-reset', payload: null });
+    return { restored: true, safetyBackup: null };
+  }
+
   const handlers: Record<string, Handler> = {
     'backups.list': () => run('backups.list', () => state.rows.map(publicRow)),
     'backups.createFull': (args) =>
@@ -87,21 +111,19 @@ export function fakeBackups(initial: FakeBackup[]) {
         state.rows.unshift(made);
         return { status: 'saved', backup: publicRow(made) };
       }),
-    'backups.preview': (args) =>
-      run('backups.preview', () => {
-        const b = row(args.id);
-        if (b.requiresUserPassword && args.password === undefined) return { requiresPassword: true, manifest: null };
-        checkPassword(b, args.password);
-        return { requiresPassword: b.requiresUserPassword, manifest: b.manifest ?? null };
+    'backups.preview': (args) => run('backups.preview', () => preview(row(args.id), args.password)),
+    'backups.restore': (args) => run('backups.restore', () => restore(row(args.id), args.password)),
+    'backups.pickFile': () =>
+      run('backups.pickFile', () => {
+        const b = state.pickAnswer;
+        if (!b) return { status: 'cancelled', file: null };
+        const token = `t${state.picked.size + 1}`;
+        state.picked.set(token, b);
+        return { status: 'picked', file: { token, fileName: b.fileName, sizeBytes: b.sizeBytes, backupType: b.backupType } };
       }),
-    'backups.restore': (args) =>
-      run('backups.restore', () => {
-        const b = row(args.id);
-        if (b.fileMissing) throw backupFailure('BACKUP_FILE_NOT_FOUND', 'Backup file not found');
-        checkPassword(b, args.password);
-        state.emit({ type: 'data-reset', payload: null });
-        return { restored: true };
-      }),
+    'backups.previewFile': (args) => run('backups.previewFile', () => preview(pickedFile(args.token), args.password)),
+    'backups.restoreFile': (args) => run('backups.restoreFile', () => restore(pickedFile(args.token), args.password)),
+    'backups.reveal': (args) => run('backups.reveal', () => (row(args.id), { revealed: true })),
     'backups.delete': (args) =>
       run('backups.delete', () => {
         row(args.id);

@@ -12,14 +12,16 @@ interface MaintenanceState {
   pageActive: boolean;
   /** What the core last announced. */
   coreActive: boolean;
+  /** The core's catalog key for what it does, if it said. */
+  label: string | null;
 }
 
-export const useMaintenanceStore = create<MaintenanceState>()(() => ({ pageActive: false, coreActive: false }));
+export const useMaintenanceStore = create<MaintenanceState>()(() => ({ pageActive: false, coreActive: false, label: null }));
 
 export const selectMaintenanceActive = (s: MaintenanceState) => s.pageActive || s.coreActive;
 
 export function resetMaintenance(): void {
-  useMaintenanceStore.setState({ pageActive: false, coreActive: false });
+  useMaintenanceStore.setState({ pageActive: false, coreActive: false, label: null });
 }
 
 /**
@@ -36,16 +38,12 @@ export async function runInMaintenance<T>(work: () => Promise<T>): Promise<T> {
   }
 }
 
-function activeOf(payload: unknown): boolean | null {
-  const active = (payload as { active?: unknown } | null)?.active;
-  return typeof active === 'boolean' ? active : null;
-}
-
-/** The core's own announcements: `maintenance.changed {active}`. */
+/** The core's own announcements: `maintenance.changed {active, label}`. */
 export function followMaintenanceEvents(): () => void {
   return subscribe((event) => {
     if (event.type !== 'maintenance.changed') return;
-    const active = activeOf(event.payload);
-    if (active !== null) useMaintenanceStore.setState({ coreActive: active });
+    const { active, label } = (event.payload ?? {}) as { active?: unknown; label?: unknown };
+    if (typeof active !== 'boolean') return;
+    useMaintenanceStore.setState({ coreActive: active, label: active && typeof label === 'string' ? label : null });
   });
 }

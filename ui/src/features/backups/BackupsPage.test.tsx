@@ -110,6 +110,8 @@ describe('the backup lists', () => {
     const restore = within(missingRow!).getByRole('button', { name: 'Wiederherstellen' }) as HTMLButtonElement;
     expect(restore.disabled).toBe(true);
     expect(restore.title).toContain('Die Datei dieser Sicherung fehlt');
+    // The browser cannot show a file in a file manager: only the desktop app offers it.
+    expect(within(protectedRow!).queryByRole('button', { name: 'Im Dateimanager zeigen' })).toBeNull();
     // A missing file can still be removed from the list.
     expect((within(missingRow!).getByRole('button', { name: 'Löschen' }) as HTMLButtonElement).disabled).toBe(false);
   });
@@ -144,7 +146,11 @@ describe('the error banner', () => {
     ['BACKUP_NEWER_SCHEMA', 'Diese Sicherung stammt aus einer neueren Caravell-Version.'],
     ['BACKUP_DISK_FULL', 'Auf dem Datenträger ist nicht genug Platz'],
     ['BACKUP_DAMAGED', 'Die Daten in dieser Sicherung sind beschädigt'],
+    ['BACKUP_UNSUPPORTED_FILE', 'Diese Datei ist keine Caravell-Sicherung.'],
+    ['BACKUP_PICK_ONE', 'Bitte wählen Sie genau eine Sicherungsdatei aus.'],
+    ['BACKUP_PICK_EXPIRED', 'Die gewählte Datei ist nicht mehr freigegeben.'],
     ['MAINTENANCE', 'Gerade wird eine Sicherung wiederhergestellt.'],
+    ['MAINTENANCE_BUSY', 'Die Wiederherstellung konnte nicht beginnen'],
     ['NO_DESKTOP', 'Das geht nur in der Caravell-Desktop-App.'],
     ['BACKUP_ERROR', 'Die Sicherung ist fehlgeschlagen: VACUUM INTO failed'],
     ['SOMETHING_NEW', 'Die Sicherung ist fehlgeschlagen: VACUUM INTO failed'],
@@ -332,6 +338,59 @@ describe('restoring a listed backup', () => {
     expect((await screen.findByRole('alert')).textContent).toContain('Die Prüfung der Sicherung ist fehlgeschlagen.');
     expect(screen.queryByTestId('maintenance-overlay')).toBeNull();
     expect(path()).toBe('/settings/backups');
+  });
+});
+
+describe('importing a backup file', () => {
+  const importButton = () => screen.getByRole('button', { name: 'Aus Datei einspielen' });
+
+  it('a protected full backup asks for its password before it shows what it holds', async () => {
+    const { core, path } = openPage([], (fake) => (fake.state.pickAnswer = { ...FULL_PROTECTED, fileName: 'praxis.cvbackup' }));
+    await loaded();
+    const user = userEvent.setup();
+    await user.click(importButton());
+    const ask = await screen.findByRole('dialog', { name: 'Diese Sicherung ist mit einem Passwort geschützt.' });
+    const field = within(ask).getByLabelText('Passwort der Sicherung');
+    await user.click(field);
+    await user.paste('falsch');
+    await user.click(within(ask).getByRole('button', { name: 'Bestätigen' }));
+    expect((await within(ask).findByRole('alert')).textContent).toBe('Das Passwort ist nicht richtig. Bitte versuchen Sie es erneut.');
+
+    await user.clear(field);
+    await user.paste('Sonne 2026');
+    await user.keyboard('{Enter}');
+    const confirm = await screen.findByRole('dialog', { name: 'Inhalt der Sicherung' });
+    const facts = Object.fromEntries([...confirm.querySelectorAll('dt')].map((dt) => [dt.textContent, dt.nextElementSibling?.textContent]));
+    expect(facts).toMatchObject({ Datei: 'praxis.cvbackup', 'Klient:innen': '12', Sitzungen: '345' });
+    await user.click(within(confirm).getByRole('button', { name: 'Wiederherstellen' }));
+    await waitFor(() => expect(path()).toBe('/dashboard'));
+    expect(core.calls.find((c) => c.command === 'backups.restoreFile')?.args).toEqual({ token: 't1', password: 'Sonne 2026' });
+  });
+
+  it('an auto backup file is confirmed by its name, type and size', async () => {
+    const { core } = openPage([], (fake) => (fake.state.pickAnswer = { ...AUTO, fileName: 'auto_20261201.enc' }));
+    await loaded();
+    await userEvent.click(importButton());
+    const confirm = await screen.findByRole('dialog', { name: 'Inhalt der Sicherung' });
+    expect([...confirm.querySelectorAll('dt')].map((dt) => dt.textContent)).toEqual(['Datei', 'Art', 'Größe']);
+    expect(core.calls.find((c) => c.command === 'backups.previewFile')?.args).toEqual({ token: 't1' });
+  });
+
+  it.each([
+    ['a cancelled picker', null, null],
+    ['a plain ZIP archive', backupFailure('BACKUP_PLAIN_ZIP'), 'Diese Datei ist ein gewöhnliches ZIP-Archiv, keine Caravell-Sicherung.'],
+  ])('%s ends the flow before anything is read', async (_, failure, banner) => {
+    vi.spyOn(console, 'info').mockImplementation(() => {});
+    const { core } = openPage([], (fake) => {
+      if (failure) fake.state.failNext.set('backups.pickFile', failure);
+    });
+    await loaded();
+    await userEvent.click(importButton());
+    await waitFor(() => expect(core.count('backups.pickFile')).toBe(1));
+    await waitFor(() => expect(useBackupsStore.getState().status).not.toBe('loading'));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.querySelector('.bk-banner')?.textContent ?? null).toBe(banner && `${banner}Schließen`);
+    expect(core.count('backups.previewFile')).toBe(0);
   });
 });
 

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
+import { transportKind } from '../../core/invoke';
 import { ConfirmDialog } from '../../shared/dialog/ConfirmDialog';
 import { snackbar } from '../../shared/toasts/snackbar';
 import { backupErrorMessage } from './backupErrors';
@@ -8,21 +9,28 @@ import { BackupList } from './BackupList';
 import { BackupPasswordDialog } from './BackupPasswordDialog';
 import { BackupProgressPanel } from './BackupProgressPanel';
 import type { Backup, BackupManifest } from './backupsCommands';
-import { isBusy, useBackupsStore, type BackupFailure } from './backupsStore';
+import { isBusy, useBackupsStore, type BackupFailure, type BackupSource } from './backupsStore';
 import { CreateFullBackupDialog } from './CreateFullBackupDialog';
-import { RestoreConfirmDialog } from './RestoreConfirmDialog';
+import { RestoreConfirmDialog, type RestoreSubject } from './RestoreConfirmDialog';
 import { SampleDataCard } from './SampleDataCard';
 import '../settings/settingsPage.css';
 import './backups.css';
 
+/** One restore on its way: a listed backup or a picked file. */
+interface Restoring {
+  source: BackupSource;
+  subject: RestoreSubject;
+  protected: boolean;
+}
+
 interface PasswordAsk {
-  backup: Backup;
+  restoring: Restoring;
   error: string | null;
   checking: boolean;
 }
 
 interface Confirmation {
-  backup: Backup;
+  restoring: Restoring;
   manifest: BackupManifest | null;
   /** The password that opened it, for the restore itself. */
   password?: string;
@@ -31,7 +39,13 @@ interface Confirmation {
 
 const PASSWORD_REFUSALS = new Set(['BACKUP_WRONG_PASSWORD', 'BACKUP_PASSWORD_REQUIRED']);
 
-/** Settings → Backups: the lists, creating a full backup, restoring and deleting. */
+const listed = (b: Backup): Restoring => ({
+  source: { id: b.id },
+  subject: { backupType: b.backupType, sizeBytes: b.sizeBytes, createdAt: b.createdAt },
+  protected: b.requiresUserPassword,
+});
+
+/** Settings → Backups: the lists, creating a full backup, restoring, importing a file and deleting. */
 export function BackupsPage() {
   const { t } = useTranslation();
   const navigate = useNavigate();
@@ -41,6 +55,8 @@ export function BackupsPage() {
   const progress = useBackupsStore((s) => s.progress);
   const store = useBackupsStore.getState;
   const busy = isBusy(status);
+  // Only the desktop app can show a file in the system's file manager.
+  const canReveal = transportKind() === 'desktop';
 
   const [creating, setCreating] = useState(false);
   const [passwordAsk, setPasswordAsk] = useState<PasswordAsk | null>(null);
@@ -75,6 +91,12 @@ export function BackupsPage() {
     }
   }
 
+  function leaveFlow() {
+    flow.current += 1;
+    setPasswordAsk(null);
+    setConfirmation(null);
+  }
+
   /** The file may have gone since the list was read: read it again before asking anything. */
   async function stillThere(backup: Backup): Promise<Backup | null> {
     await store().loadBackups();
@@ -86,10 +108,30 @@ export function BackupsPage() {
     return fresh;
   }
 
-  function leaveFlow() {
-    flow.current += 1;
-    setPasswordAsk(null);
-    setConfirmation(null);
+  /** Password first for a protected backup, else the contents (none for an auto backup) to confirm. */
+  async function confirmRestore(restoring: Restoring, mine: number) {
+    if (restoring.protected) {
+      setPasswordAsk({ restoring, error: null, checking: false });
+      return;
+    }
+    const listedAuto = 'id' in restoring.source && restoring.subject.backupType === 'auto';
+    if (listedAuto) {
+      setConfirmation({ restoring, manifest: null, loading: false });
+      return;
+    }
+    setConfirmation({ restoring, manifest: null, loading: true });
+    const outcome = await store().previewBackup(restoring.source);
+    if (mine !== flow.current) return;
+    if (!outcome.ok) {
+      setConfirmation(null);
+      return;
+    }
+    if (outcome.preview.requiresPassword && !outcome.preview.manifest) {
+      setConfirmation(null);
+      setPasswordAsk({ restoring: { ...restoring, protected: true }, error: null, checking: false });
+      return;
+    }
+    setConfirmation({ restoring, manifest: outcome.preview.manifest, loading: false });
   }
 
   async function startRestore(row: Backup) {
@@ -97,44 +139,41 @@ export function BackupsPage() {
     const mine = ++flow.current;
     const backup = await stillThere(row);
     if (!backup || mine !== flow.current) return;
-    if (backup.requiresUserPassword) {
-      setPasswordAsk({ backup, error: null, checking: false });
-      return;
-    }
-    if (backup.backupType === 'auto') {
-      setConfirmation({ backup, manifest: null, loading: false });
-      return;
-    }
-    setConfirmation({ backup, manifest: null, loading: true });
-    const outcome = await store().previewBackup(backup.id);
-    if (mine !== flow.current) return;
-    if (outcome.ok && outcome.preview.manifest) setConfirmation({ backup, manifest: outcome.preview.manifest, loading: false });
-    else if (outcome.ok) {
-      // The core wants a password after all: ask for it.
-      setConfirmation(null);
-      setPasswordAsk({ backup, error: null, checking: false });
-    } else setConfirmation(null);
+    await confirmRestore(listed(backup), mine);
+  }
+
+  async function startImport() {
+    if (isBusy(store().status)) return;
+    const mine = ++flow.current;
+    const file = await store().pickBackupFile();
+    if (!file || mine !== flow.current) return;
+    await confirmRestore(
+      {
+        source: { token: file.token },
+        subject: { backupType: file.backupType, sizeBytes: file.sizeBytes, createdAt: null, fileName: file.fileName },
+        protected: false,
+      },
+      mine,
+    );
   }
 
   async function checkPassword(ask: PasswordAsk, password: string) {
     const mine = flow.current;
     setPasswordAsk({ ...ask, checking: true });
-    const outcome = await store().previewBackup(ask.backup.id, password, { inline: true });
+    const outcome = await store().previewBackup(ask.restoring.source, password, { inline: true });
     if (mine !== flow.current) return;
     if (outcome.ok && outcome.preview.manifest) {
       setPasswordAsk(null);
-      setConfirmation({ backup: ask.backup, manifest: outcome.preview.manifest, password, loading: false });
+      setConfirmation({ restoring: ask.restoring, manifest: outcome.preview.manifest, password, loading: false });
       return;
     }
     const refusal: BackupFailure = outcome.ok ? { code: 'BACKUP_WRONG_PASSWORD', message: '' } : outcome.failure;
-    const text = PASSWORD_REFUSALS.has(refusal.code ?? '')
-      ? t('backups.errors.wrong_password')
-      : backupErrorMessage(t, refusal);
+    const text = PASSWORD_REFUSALS.has(refusal.code ?? '') ? t('backups.errors.wrong_password') : backupErrorMessage(t, refusal);
     setPasswordAsk({ ...ask, checking: false, error: text });
   }
 
   async function restore(confirmed: Confirmation) {
-    const restored = await store().restoreBackup(confirmed.backup.id, confirmed.password);
+    const restored = await store().restoreBackup(confirmed.restoring.source, confirmed.password);
     setConfirmation(null);
     if (!restored) return;
     snackbar.success(t('backups.import_success'));
@@ -148,11 +187,17 @@ export function BackupsPage() {
     if (removed) snackbar.success(t('backups.delete_success'));
   }
 
+  async function reveal(backup: Backup) {
+    if (!(await store().revealBackup(backup.id))) snackbar.error(t('backups.open_location_failed'));
+  }
+
   const rowActions = {
     busy,
     onRestore: (b: Backup) => void startRestore(b),
     onDelete: (b: Backup) => setDeleting(b),
+    onReveal: canReveal ? (b: Backup) => void reveal(b) : undefined,
   };
+  const listEmpty = (text: string) => (status === 'loading' && backups.length === 0 ? t('backups.loading_list') : text);
 
   return (
     <div className="settings-content bk-page">
@@ -171,12 +216,24 @@ export function BackupsPage() {
 
       <SampleDataCard disabled={busy} />
 
+      <section className="settings-section" aria-labelledby="backups-import-title">
+        <div className="bk-section-head">
+          <div className="settings-section-head">
+            <h2 id="backups-import-title">{t('backups.import_from_file_section')}</h2>
+            <p>{t('backups.import_from_file_description')}</p>
+          </div>
+          <button type="button" className="button" disabled={busy} onClick={() => void startImport()}>
+            {t('backups.import_from_file')}
+          </button>
+        </div>
+      </section>
+
       <BackupList
         headingId="backups-auto-title"
         headingRef={autoHeading}
         title={t('backups.auto_backups')}
         description={t('backups.auto_backup_description')}
-        emptyText={status === 'loading' && backups.length === 0 ? t('backups.loading_list') : t('backups.no_auto_backups')}
+        emptyText={listEmpty(t('backups.no_auto_backups'))}
         backups={autoBackups}
         scrolls
         {...rowActions}
@@ -187,7 +244,7 @@ export function BackupsPage() {
         headingRef={fullHeading}
         title={t('backups.full_backups')}
         description={t('backups.full_backup_description')}
-        emptyText={status === 'loading' && backups.length === 0 ? t('backups.loading_list') : t('backups.no_full_backups')}
+        emptyText={listEmpty(t('backups.no_full_backups'))}
         backups={fullBackups}
         action={
           <button
@@ -216,7 +273,7 @@ export function BackupsPage() {
 
       {passwordAsk && (
         <BackupPasswordDialog
-          submitLabel={t('backups.restore')}
+          submitLabel={t('token' in passwordAsk.restoring.source ? 'backups.confirm' : 'backups.restore')}
           error={passwordAsk.error}
           busy={passwordAsk.checking}
           onSubmit={(p) => void checkPassword(passwordAsk, p)}
@@ -226,7 +283,7 @@ export function BackupsPage() {
 
       {confirmation && (
         <RestoreConfirmDialog
-          backup={confirmation.backup}
+          subject={confirmation.restoring.subject}
           manifest={confirmation.manifest}
           loading={confirmation.loading}
           busy={status === 'importing'}

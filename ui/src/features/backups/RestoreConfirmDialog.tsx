@@ -2,10 +2,20 @@ import { useTranslation } from 'react-i18next';
 import { useFormatters } from '../../core/session/formatting';
 import { Dialog } from '../../shared/dialog/Dialog';
 import { formatBackupSize } from './backupSize';
-import type { Backup, BackupManifest } from './backupsCommands';
+import type { BackupManifest, BackupType } from './backupsCommands';
+
+/** A listed backup or a picked file: what the page knows before reading it. */
+export interface RestoreSubject {
+  backupType: BackupType;
+  sizeBytes: number;
+  /** Seconds since the epoch; a picked file's is known only from its manifest. */
+  createdAt: number | null;
+  /** Named for a picked file. */
+  fileName?: string;
+}
 
 interface RestoreConfirmDialogProps {
-  backup: Backup;
+  subject: RestoreSubject;
   /** What a full backup holds; none for an auto backup, or while it is read. */
   manifest: BackupManifest | null;
   loading: boolean;
@@ -15,15 +25,17 @@ interface RestoreConfirmDialogProps {
 }
 
 /** Shows what a backup holds before it replaces the user's data. */
-export function RestoreConfirmDialog({ backup, manifest, loading, busy, onRestore, onCancel }: RestoreConfirmDialogProps) {
+export function RestoreConfirmDialog({ subject, manifest, loading, busy, onRestore, onCancel }: RestoreConfirmDialogProps) {
   const { t } = useTranslation();
   const format = useFormatters();
-  const created = manifest?.createdAt ?? backup.createdAt;
-  const rows: [string, string][] = [
-    [t('backups.external_preview_created'), format.formatDateTime(created * 1000)],
-    [t('backups.preview_type'), t(backup.backupType === 'auto' ? 'backups.type_auto' : 'backups.type_full')],
-    [t('backups.preview_size'), formatBackupSize(backup.sizeBytes, format)],
-  ];
+  const created = manifest?.createdAt ?? subject.createdAt;
+  const rows: [string, string][] = [];
+  if (subject.fileName) rows.push([t('backups.preview_file'), subject.fileName]);
+  if (created) rows.push([t('backups.external_preview_created'), format.formatDateTime(created * 1000)]);
+  rows.push(
+    [t('backups.preview_type'), t(subject.backupType === 'auto' ? 'backups.type_auto' : 'backups.type_full')],
+    [t('backups.preview_size'), formatBackupSize(subject.sizeBytes, format)],
+  );
   if (manifest) {
     rows.push(
       [t('backups.external_preview_profiles'), format.formatNumber(manifest.numberOfProfiles)],

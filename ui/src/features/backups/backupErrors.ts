@@ -15,7 +15,11 @@ export const BACKUP_ERROR_KEYS: Readonly<Record<string, BackupErrorKey>> = {
   BACKUP_NEWER_SCHEMA: 'backups.errors.newer_schema',
   BACKUP_DISK_FULL: 'backups.errors.disk_full',
   BACKUP_DAMAGED: 'backups.errors.damaged',
+  BACKUP_UNSUPPORTED_FILE: 'backups.errors.unsupported_file',
+  BACKUP_PICK_ONE: 'backups.errors.pick_one',
+  BACKUP_PICK_EXPIRED: 'backups.errors.pick_expired',
   MAINTENANCE: 'backups.errors.maintenance',
+  MAINTENANCE_BUSY: 'backups.errors.maintenance_busy',
   NO_DESKTOP: 'backups.errors.no_desktop',
 };
 

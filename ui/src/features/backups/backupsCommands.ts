@@ -32,6 +32,22 @@ export interface BackupPreview {
   manifest: BackupManifest | null;
 }
 
+/** A file the user picked to restore from; the token names it for this login only. */
+export interface PickedBackup {
+  token: string;
+  fileName: string;
+  sizeBytes: number;
+  backupType: BackupType;
+}
+
+export type PickResult = { status: 'picked'; file: PickedBackup } | { status: 'cancelled'; file: null };
+
+export interface RestoreResult {
+  restored: true;
+  /** The auto backup of the data as it was just before. */
+  safetyBackup?: Backup | null;
+}
+
 export interface CreateFullResult {
   status: 'saved' | 'cancelled';
   backup: Backup | null;
@@ -58,9 +74,32 @@ export function previewBackup(id: number, password?: string): Promise<BackupPrev
   return invoke<BackupPreview>('backups.preview', { id, ...passwordArg(password) });
 }
 
-/** Replaces the user's data with the backup's; the core announces `data-reset` after it. */
-export function restoreBackup(id: number, password?: string): Promise<{ restored: true }> {
-  return invoke<{ restored: true }>('backups.restore', { id, ...passwordArg(password) });
+/**
+ * Replaces the user's data with the backup's, after an auto backup of the data as it is;
+ * the core announces `data-reset` after it.
+ */
+export function restoreBackup(id: number, password?: string): Promise<RestoreResult> {
+  return invoke<RestoreResult>('backups.restore', { id, ...passwordArg(password) });
+}
+
+/** Opens the system's file picker for a backup file from anywhere on this device. */
+export function pickBackupFile(): Promise<PickResult> {
+  return invoke<PickResult>('backups.pickFile');
+}
+
+/** As previewBackup, for a picked file; an auto backup file has no manifest. */
+export function previewBackupFile(token: string, password?: string): Promise<BackupPreview> {
+  return invoke<BackupPreview>('backups.previewFile', { token, ...passwordArg(password) });
+}
+
+/** As restoreBackup, for a picked file. */
+export function restoreBackupFile(token: string, password?: string): Promise<RestoreResult> {
+  return invoke<RestoreResult>('backups.restoreFile', { token, ...passwordArg(password) });
+}
+
+/** Shows the backup file in its folder, in the system's file manager (desktop only). */
+export function revealBackup(id: number): Promise<{ revealed: true }> {
+  return invoke<{ revealed: true }>('backups.reveal', { id });
 }
 
 /** Removes the row and its file. */

@@ -4,7 +4,7 @@ import { registerStoreReset } from '../../core/events/appEvents';
 import { CommandError, subscribe } from '../../core/invoke';
 import { createLogger } from '../../core/logging/logger';
 import * as commands from './backupsCommands';
-import type { Backup, BackupPreview } from './backupsCommands';
+import type { Backup, BackupPreview, PickedBackup } from './backupsCommands';
 
 const log = createLogger('backups');
 
@@ -27,6 +27,9 @@ export type PreviewOutcome = { ok: true; preview: BackupPreview } | { ok: false;
 
 export type CreateOutcome = 'saved' | 'cancelled' | 'failed';
 
+/** What a preview or restore reads: a listed backup, or a file the user picked. */
+export type BackupSource = { id: number } | { token: string };
+
 interface BackupsState {
   status: BackupsStatus;
   backups: Backup[];
@@ -38,10 +41,14 @@ interface BackupsState {
    * Reads a full backup's manifest. `inline`: the caller shows a failure itself (a password
    * dialog) and the banner stays as it is.
    */
-  previewBackup(id: number, password?: string, options?: { inline?: boolean }): Promise<PreviewOutcome>;
+  previewBackup(source: BackupSource, password?: string, options?: { inline?: boolean }): Promise<PreviewOutcome>;
   /** Replaces the user's data behind the maintenance overlay. */
-  restoreBackup(id: number, password?: string): Promise<boolean>;
+  restoreBackup(source: BackupSource, password?: string): Promise<boolean>;
+  /** The system's file picker; null when cancelled or refused (the banner says why). */
+  pickBackupFile(): Promise<PickedBackup | null>;
   deleteBackup(id: number): Promise<boolean>;
+  /** Shows the file in its folder; false when the system could not. */
+  revealBackup(id: number): Promise<boolean>;
   clearError(): void;
 }
 
@@ -98,27 +105,44 @@ export const useBackupsStore = create<BackupsState>()((set, get) => {
       return 'saved';
     },
 
-    async previewBackup(id, password, options = {}) {
-      const before = get().error;
+    async previewBackup(source, password, options = {}) {
       set({ status: 'loading' });
+      const settled = () => (get().error ? 'error' : 'idle');
       try {
-        const preview = await commands.previewBackup(id, password);
-        set({ status: before ? 'error' : 'idle' });
+        const preview = await ('token' in source
+          ? commands.previewBackupFile(source.token, password)
+          : commands.previewBackup(source.id, password));
+        set({ status: settled() });
         return { ok: true, preview };
       } catch (e) {
         logFailure('previewing the backup failed', e);
         const failure = failureOf(e);
-        if (options.inline) set({ status: before ? 'error' : 'idle' });
+        if (options.inline) set({ status: settled() });
         else set({ status: 'error', error: failure });
         return { ok: false, failure };
       }
     },
 
-    async restoreBackup(id, password) {
+    async restoreBackup(source, password) {
       const done = await runWithProgress('importing', 'restoring the backup failed', () =>
-        runInMaintenance(() => commands.restoreBackup(id, password)),
+        runInMaintenance(() =>
+          'token' in source ? commands.restoreBackupFile(source.token, password) : commands.restoreBackup(source.id, password),
+        ),
       );
       return done !== null;
+    },
+
+    async pickBackupFile() {
+      set({ status: 'loading', error: null });
+      try {
+        const picked = await commands.pickBackupFile();
+        set({ status: 'idle' });
+        return picked.status === 'picked' ? picked.file : null;
+      } catch (e) {
+        logFailure('importExternalBackup failed', e);
+        set({ status: 'error', error: failureOf(e) });
+        return null;
+      }
     },
 
     async deleteBackup(id) {
@@ -130,6 +154,16 @@ export const useBackupsStore = create<BackupsState>()((set, get) => {
       } catch (e) {
         logFailure('deleting the backup failed', e);
         set({ status: 'error', error: failureOf(e) });
+        return false;
+      }
+    },
+
+    async revealBackup(id) {
+      try {
+        await commands.revealBackup(id);
+        return true;
+      } catch (e) {
+        logFailure('openBackupPath failed', e);
         return false;
       }
     },
