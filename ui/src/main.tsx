@@ -13,6 +13,7 @@ import { initFeedbackForm } from './features/feedback/feedbackStore';
 import { followAuthEvents, useAuthStore } from './core/session/authStore';
 import { registerAppRouter } from './core/navigation/appRouter';
 import { followBackupProgress } from './shell/backupProgress';
+import { followMaintenanceEvents } from './core/app/maintenance';
 import { closeWindow } from './shell/windowCommands';
 import { initI18n } from './i18n';
 import './styles/global.css';
@@ -30,6 +31,7 @@ try {
   forwardCoreDataReset();
   followAuthEvents();
   followBackupProgress();
+  followMaintenanceEvents();
   followCloseRequests(closeWindow);
   initI18n();
   const router = createRouter();

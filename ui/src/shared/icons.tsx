@@ -188,3 +188,10 @@ export const FeedbackIcon = (p: IconProps) => (
     <path d="M8.5 8.5h7M8.5 11.5h4.5" />
   </Icon>
 );
+
+export const LockIcon = (p: IconProps) => (
+  <Icon {...p}>
+    <rect x="5" y="10.5" width="14" height="10" rx="2" />
+    <path d="M8 10.5V7.5a4 4 0 0 1 8 0v3" />
+  </Icon>
+);

@@ -12,6 +12,7 @@ import { startSignedInWork } from '../core/session/signedInWork';
 import { AppTitleBar, PlainTitleBar } from './TitleBars';
 import { FeedbackButton } from '../features/feedback/FeedbackButton';
 import { Toaster } from '../shared/toasts/Toaster';
+import { MaintenanceOverlay } from './MaintenanceOverlay';
 import './layouts.css';
 
 /** Every route: the page, and the toasts above it. */
@@ -23,6 +24,7 @@ export function RootLayout() {
     <>
       <Outlet />
       <Toaster />
+      <MaintenanceOverlay />
     </>
   );
 }

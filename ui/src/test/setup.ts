@@ -7,6 +7,7 @@ import { DEFAULT_FEATURE_TOGGLES, useFeatureTogglesStore } from '../core/setting
 import { resetFirstScreen, useAppInfoStore } from '../core/app/appInfoStore';
 import { resetAppLinks } from '../core/app/appLinks';
 import { useBackupProgressStore } from '../shell/backupProgress';
+import { resetMaintenance } from '../core/app/maintenance';
 import { useSnackbarStore } from '../shared/toasts/snackbar';
 import { useWindowStore } from '../shell/windowStore';
 import { initI18n } from '../i18n';
@@ -27,5 +28,6 @@ afterEach(() => {
   useWindowStore.getState().reset();
   useSnackbarStore.getState().clear();
   useBackupProgressStore.getState().clear();
+  resetMaintenance();
   useFeatureTogglesStore.setState({ ...DEFAULT_FEATURE_TOGGLES, userId: null });
 });

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { BackupsPage } from '../backups/BackupsPage';
 import { CalendarSettings } from './CalendarSettings';
 import { FinanceSettings } from './FinanceSettings';
 import { PersonalSettings } from './PersonalSettings';
@@ -12,4 +13,5 @@ export const SETTINGS_PAGE_ELEMENTS: Partial<Record<string, ReactNode>> = {
   'finance-categories': <FinanceSettings />,
   services: <ServicesSettingsPage />,
   protocols: <ProtocolsSettings />,
+  backups: <BackupsPage />,
 };
