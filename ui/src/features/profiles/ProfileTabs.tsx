@@ -29,18 +29,6 @@ const TAB_LABELS: Record<ProfileTab, string> = {
   documents: 'profiles.documents',
 };
 
-/** A part of the client's record whose feature is not built yet says so; it never shows made-up data. */
-function NotAvailableYet({ title: titleKey }: { title: string }) {
-  const { t } = useTranslation();
-  const title = t(titleKey as 'profiles.general');
-  return (
-    <section className="profile-not-available" aria-label={title}>
-      <h2 className="pf-section-title">{title}</h2>
-      <p>{t('profiles.not_available_yet')}</p>
-    </section>
-  );
-}
-
 function LoadingText() {
   const { t } = useTranslation();
   return <>{t('common.loading')}</>;
@@ -58,7 +46,7 @@ function GeneralTab({ profile }: { profile: Profile }) {
   );
 }
 
-/** What each tab shows; parts whose feature is not built yet say so. */
+/** What each tab shows. */
 const TAB_PANELS: Record<ProfileTab, (profile: Profile) => ReactNode> = {
   overview: (profile) => <OverviewTab profileId={profile.id} />,
   general: (profile) => <GeneralTab profile={profile} />,
