@@ -141,6 +141,24 @@ describe('protocol tab', { timeout: 30000 }, () => {
     expect(texts(rows.get('session_official_protocol'))).toEqual(stored);
   });
 
+  it.each([
+    { leave: 'closing the tab', act: (view: ReturnType<typeof render>) => view.unmount() },
+    { leave: 'switching to the private notes', act: () => fireEvent.click(screen.getByRole('button', { name: 'Privates Protokoll' })) },
+  ])('$leave within 2 s stores the text and cuts its version in one step', async ({ act: leave }) => {
+    const { core: c, rows } = core();
+    const view = render(<ProtocolTab sessionId="s1" />);
+    await screen.findByTestId('rte-frame');
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    appendTemplate();
+    await advance(500);
+    leave(view);
+    await until(() => writes(c).length === 1);
+    await advance(10000);
+    expect(writes(c)).toEqual([{ command: 'closeEditor', edit: undefined, texts: ['Vorlage'] }]);
+    expect(c.calls.find((call) => call.command === 'protocol_templates.closeEditor')!.args.contentType).toBe('session_official_protocol');
+    expect(texts(rows.get('session_official_protocol'))).toEqual(['Vorlage']);
+  });
+
   it('does not write over the text when storing the old text fails; the editor keeps it', async () => {
     const { core: c } = core({ stored: { session_official_protocol: doc('Alt') }, closeFailures: [broken()] });
     render(<ProtocolTab sessionId="s1" />);

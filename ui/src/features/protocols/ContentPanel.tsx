@@ -7,7 +7,8 @@ import { isEmptyDocumentText } from './editor/documentRules';
 import { TemplateDropdown } from './TemplateDropdown';
 import './ContentPanel.css';
 
-type Loaded = { status: 'loading' } | { status: 'failed' } | { status: 'ready'; content: string | null; opening: number };
+/** `of`: the content the document belongs to; until another one has loaded, nothing of the old shows under the new name. */
+type Loaded = { status: 'loading' } | { status: 'failed' } | { status: 'ready'; of: string; content: string | null; opening: number };
 
 export interface ContentPanelProps {
   identity: ContentIdentity;
@@ -55,7 +56,7 @@ export function ContentPanel({ identity, templateType, firstDocument, onSaved, t
       (row) => {
         if (!live) return;
         setHasContent(row !== null && !isEmptyDocumentText(row.content));
-        setLoaded({ status: 'ready', content: row?.content ?? null, opening: ++openings.current });
+        setLoaded({ status: 'ready', of: key, content: row?.content ?? null, opening: ++openings.current });
       },
       () => live && setLoaded({ status: 'failed' }),
     );
@@ -63,6 +64,8 @@ export function ContentPanel({ identity, templateType, firstDocument, onSaved, t
       live = false;
     };
   }, [key, identity.contentType, identity.entityId]);
+
+  const ready = loaded.status === 'ready' && loaded.of === key ? loaded : null;
 
   const writeOver = async (document: string) => {
     const handle = editor.current;
@@ -76,7 +79,7 @@ export function ContentPanel({ identity, templateType, firstDocument, onSaved, t
       try {
         const answer = await writeContent(identity, document);
         setHasContent(!isEmptyDocumentText(answer.content.content));
-        setLoaded({ status: 'ready', content: answer.content.content, opening: ++openings.current });
+        setLoaded({ status: 'ready', of: key, content: answer.content.content, opening: ++openings.current });
       } catch {
         handle.reopen();
         pushSnack('error', t('editor.template_failed'));
@@ -94,7 +97,7 @@ export function ContentPanel({ identity, templateType, firstDocument, onSaved, t
         <TemplateDropdown
           templateType={templateType}
           hasContent={hasContent}
-          disabled={busy || loaded.status !== 'ready'}
+          disabled={busy || !ready}
           onReplace={(json) => void writeOver(json)}
           onReset={() => void writeOver('[]')}
           onAppend={(json) => {
@@ -102,18 +105,18 @@ export function ContentPanel({ identity, templateType, firstDocument, onSaved, t
           }}
         />
       </div>
-      {loaded.status === 'loading' && <p className="content-panel-loading">{t('common.loading')}</p>}
+      {loaded.status !== 'failed' && !ready && <p className="content-panel-loading">{t('common.loading')}</p>}
       {loaded.status === 'failed' && (
         <p className="content-panel-failed" role="alert">
           {t('editor.load_failed')}
         </p>
       )}
-      {loaded.status === 'ready' && (
+      {ready && (
         <ContentEditor
           // A fresh editor per content and per written document; the previous one closes with its version.
-          key={`${key}#${loaded.opening}`}
+          key={`${key}#${ready.opening}`}
           identity={identity}
-          initialContent={loaded.content}
+          initialContent={ready.content}
           editorRef={editor}
           readOnly={busy}
           onChange={setHasContent}
