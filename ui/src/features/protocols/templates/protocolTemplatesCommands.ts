@@ -1,22 +1,12 @@
 import { invoke } from '../../../core/invoke';
+import type { ProtocolTemplate, TemplateType } from '../contentCommands';
 
 /** Which text a template starts: the official protocol, private session notes or the anamnesis. */
-export type ProtocolTemplateType = 'official' | 'private' | 'anamnesis';
+export type ProtocolTemplateType = TemplateType;
+export type { ProtocolTemplate };
 
 /** The types in the order the settings list shows them. */
 export const PROTOCOL_TEMPLATE_TYPES: readonly ProtocolTemplateType[] = ['official', 'private', 'anamnesis'];
-
-export interface ProtocolTemplate {
-  id: string;
-  userId: string;
-  name: string;
-  templateType: ProtocolTemplateType;
-  /** The block document as JSON text; "" or "[]" is an empty document. */
-  contentJson: string;
-  isDefault: boolean;
-  createdAt: number;
-  updatedAt: number;
-}
 
 export interface ProtocolTemplateDraft {
   name: string;
@@ -36,9 +26,7 @@ export function getProtocolTemplatesByType(templateType: ProtocolTemplateType): 
 }
 
 /** Creates the built-in template of every type that has none; callers during a run share it. */
-export function seedDefaultProtocolTemplates(): Promise<{ created: ProtocolTemplateType[] }> {
-  return invoke('protocol_templates.seedDefaults', {});
-}
+export { seedDefaultTemplates as seedDefaultProtocolTemplates } from '../contentCommands';
 
 /** Whether another template of the type has this name, by the same rule the writes use. */
 export function isProtocolTemplateNameTaken(name: string, templateType: ProtocolTemplateType, excludeId?: string): Promise<boolean> {
