@@ -272,7 +272,7 @@ function DocumentRow({ file, confirming, tabIndex, openRef, onOpen, onCategory, 
               aria-label={t('documents.open_in_viewer_named', { name })}
               onClick={() => void openWithSystemViewer(t, file)}
             >
-              {t('documents.open_in_viewer')}
+              {t('documents.open_short')}
             </button>
           )}
           {hasDesktopActions() && (

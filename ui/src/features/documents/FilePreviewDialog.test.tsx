@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { fakeCore } from '../../test/fakeCore';
 import type { PreviewLink, StoredFile } from './documentsCommands';
 import { FilePreviewDialog } from './FilePreviewDialog';
-import { readTextStart } from './TextPreview';
+import { cutText, readPreviewText } from './previewRequest';
 
 function stored(displayName: string, mimeType: string, previewKind: StoredFile['previewKind'], extra: Partial<StoredFile> = {}): StoredFile {
   return {
@@ -25,6 +25,37 @@ function stored(displayName: string, mimeType: string, previewKind: StoredFile['
 }
 
 const TOKEN = 'a'.repeat(64);
+
+/** The page reads previews with XMLHttpRequest; this one answers from a table of addresses. */
+class FakeRequest {
+  static bodies = new Map<string, string>();
+  static aborted = 0;
+  status = 0;
+  responseType = '';
+  responseText = '';
+  response: ArrayBuffer | null = null;
+  onload: (() => void) | null = null;
+  onerror: (() => void) | null = null;
+  onprogress: (() => void) | null = null;
+  private url = '';
+  open(_method: string, url: string) {
+    this.url = url;
+  }
+  overrideMimeType() {}
+  abort() {
+    FakeRequest.aborted++;
+  }
+  send() {
+    queueMicrotask(() => {
+      const body = FakeRequest.bodies.get(this.url);
+      this.status = body === undefined ? 404 : 200;
+      this.responseText = body ?? '';
+      this.response = new TextEncoder().encode(this.responseText).buffer as ArrayBuffer;
+      this.onprogress?.();
+      this.onload?.();
+    });
+  }
+}
 
 function previewCore(file: StoredFile | null, kind: 'browser' | 'desktop' = 'browser', link: Partial<PreviewLink> = {}) {
   return fakeCore(
@@ -78,12 +109,11 @@ describe('file preview dialog', () => {
 
   it('shows HTML as its text: nothing in it runs or renders', async () => {
     const html = '<h1>Brief</h1><script>window.ran = true</script><img src=x onerror="window.ran = true">';
-    const fetchMock = vi.fn(async () => new Response(html, { headers: { 'Content-Type': 'text/plain; charset=utf-8' } }));
-    vi.stubGlobal('fetch', fetchMock);
+    FakeRequest.bodies = new Map([[`/preview/${TOKEN}`, html]]);
+    vi.stubGlobal('XMLHttpRequest', FakeRequest);
     previewCore(stored('brief.html', 'text/html', 'text'));
     render(<FilePreviewDialog fileId="f1" onClose={() => {}} />);
     await waitFor(() => expect(document.querySelector('pre')?.textContent).toBe(html));
-    expect(fetchMock).toHaveBeenCalledWith(`/preview/${TOKEN}`);
     expect(document.querySelector('.preview-body h1, .preview-body script, .preview-body img')).toBeNull();
   });
 
@@ -138,30 +168,21 @@ describe('file preview dialog', () => {
 });
 
 describe('reading the start of a text', () => {
-  const bytes = (text: string) => new TextEncoder().encode(text);
-  function streamed(chunks: Uint8Array[]) {
-    let cancelled = false;
-    const body = new ReadableStream<Uint8Array>({
-      pull(controller) {
-        const next = chunks.shift();
-        if (next) controller.enqueue(next);
-        else controller.close();
-      },
-      cancel() {
-        cancelled = true;
-      },
-    });
-    return { response: new Response(body), cancelled: () => cancelled };
-  }
-
   it.each([
-    ['all of a short text', ['Grüße', ' aus Wien'], 100, 'Grüße aus Wien', false],
-    ['the start of a long one', ['abcdef', 'ghij'], 8, 'abcdefgh', true],
-    // "ü" is two bytes; a cut between them leaves it out instead of showing a broken sign.
-    ['no half character at the cut', ['Grü', 'ße'], 3, 'Gr', true],
-  ])('%s', async (_label, chunks, cap, text, cut) => {
-    const source = streamed(chunks.map(bytes));
-    expect(await readTextStart(source.response, cap)).toEqual({ text, cut });
-    expect(source.cancelled()).toBe(cut);
+    ['all of a short text', 'Grüße aus Wien', 100, 'Grüße aus Wien', false],
+    ['the start of a long one', 'abcdefghij', 8, 'abcdefgh', true],
+    // An emoji is two UTF-16 units; a cut between them leaves it out instead of showing a broken sign.
+    ['no half character at the cut', 'ab😀cd', 3, 'ab', true],
+  ])('%s', (_label, text, cap, start, cut) => {
+    expect(cutText(text, cap)).toEqual({ text: start, cut });
+  });
+
+  it('stops reading once the cap is reached', async () => {
+    FakeRequest.bodies = new Map([['/preview/long', 'x'.repeat(50)]]);
+    FakeRequest.aborted = 0;
+    vi.stubGlobal('XMLHttpRequest', FakeRequest);
+    expect(await readPreviewText('/preview/long', 20)).toEqual({ text: 'x'.repeat(20), cut: true });
+    expect(FakeRequest.aborted).toBe(1);
+    await expect(readPreviewText('/preview/gone', 20)).rejects.toThrow('404');
   });
 });

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { GlobalWorkerOptions, getDocument, type PDFDocumentProxy, type RenderTask } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import workerUrl from 'pdfjs-dist/legacy/build/pdf.worker.min.mjs?url';
+import { readPreviewBytes } from './previewRequest';
 
 // The legacy build runs in the desktop engine (Chromium 102); its worker is a file of this app,
 // so the page's policy (scripts and workers from 'self' only) lets it in. No frames, no plug-in.
@@ -21,11 +22,9 @@ export default function PdfPreview({ address, name }: { address: string; name: s
   useEffect(() => {
     let cancelled = false;
     let loaded: PDFDocumentProxy | null = null;
-    // The bytes come through the page's own fetch: the same path in the desktop window and the browser.
+    // The page reads the bytes itself: one path for the desktop window and the browser.
     const task = (async () => {
-      const response = await fetch(address);
-      if (!response.ok) throw new Error(`preview answered ${response.status}`);
-      const data = new Uint8Array(await response.arrayBuffer());
+      const data = await readPreviewBytes(address);
       if (cancelled) return null;
       // No eval: the page's policy forbids it, and a font program has no business running code.
       return getDocument({ data, isEvalSupported: false }).promise;
