@@ -40,11 +40,13 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   }
 
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'caravell-e2e-'));
+  // Where serve's stand-in save dialog puts files (full backups): outside the data folder, like a user's pick.
+  const saveDir = fs.mkdtempSync(path.join(os.tmpdir(), 'caravell-e2e-saves-'));
   const token = randomBytes(24).toString('hex');
   const logPath = path.join(here, 'logs', 'caravell-serve.log');
   const log = fs.createWriteStream(logPath);
 
-  const args = ['--data-dir', dataDir, '--port', '0', '--token', token, '--servers', servers.origin];
+  const args = ['--data-dir', dataDir, '--port', '0', '--token', token, '--servers', servers.origin, '--test-save-dir', saveDir];
   // Serve's built-in UI folder is the CMake build's; CARAVELL_UI_DIR points it at another build.
   if (process.env.CARAVELL_UI_DIR) args.push('--ui-dir', path.resolve(process.env.CARAVELL_UI_DIR));
   const serve = spawn(bin, args, {
@@ -58,6 +60,7 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   } catch (e) {
     await Promise.all([stop(serve), stop(devstack)]);
     fs.rmSync(dataDir, { recursive: true, force: true });
+    fs.rmSync(saveDir, { recursive: true, force: true });
     throw new Error(`caravell-serve did not start: ${(e as Error).message} (log: ${logPath})`);
   }
   if (address.searchParams.get('token') !== token || address.hostname !== '127.0.0.1') {
@@ -69,6 +72,7 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   process.env.CARAVELL_E2E_TOKEN = token;
   process.env.CARAVELL_E2E_SERVERS = servers.origin;
   process.env.CARAVELL_E2E_DATA_DIR = dataDir;
+  process.env.CARAVELL_E2E_SAVE_DIR = saveDir;
   process.env.CARAVELL_E2E_USER = E2E_USER.name;
   process.env.CARAVELL_E2E_PASSWORD = E2E_USER.password;
 
@@ -77,6 +81,7 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     log.end();
     devstackLog.end();
     fs.rmSync(dataDir, { recursive: true, force: true });
+    fs.rmSync(saveDir, { recursive: true, force: true });
   };
 }
 

@@ -9,6 +9,8 @@ export interface Serve {
   servers: string;
   /** serve's data folder (its log file is in logs/). */
   dataDir: string;
+  /** The folder serve's stand-in save dialog saves into. */
+  saveDir: string;
   /** The account the stand-in account server knows. */
   account: { name: string; password: string };
 }
@@ -22,10 +24,11 @@ export const test = base.extend<{ serve: Serve }>({
     const name = process.env.CARAVELL_E2E_USER;
     const password = process.env.CARAVELL_E2E_PASSWORD;
     const dataDir = process.env.CARAVELL_E2E_DATA_DIR;
-    if (!origin || !token || !servers || !name || !password || !dataDir) {
+    const saveDir = process.env.CARAVELL_E2E_SAVE_DIR;
+    if (!origin || !token || !servers || !name || !password || !dataDir || !saveDir) {
       throw new Error('caravell-serve and caravell-devstack were not started by the global setup');
     }
-    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, dataDir, account: { name, password } });
+    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, dataDir, saveDir, account: { name, password } });
   },
 });
 

@@ -35,7 +35,14 @@ const FULL_PROTECTED: FakeBackup = {
   sizeBytes: 3 * 1024 * 1024 + 300 * 1024,
   fileMissing: false,
   password: 'Sonne 2026',
-  manifest: { createdAt: BASE - 2 * DAY, numberOfProfiles: 12, numberOfSessions: 345, numberOfAccElements: 67, fileCount: 8, lastActivityAt: BASE - 3 * DAY },
+  manifest: {
+    createdAt: '2026-06-07T10:20:00Z',
+    numberOfProfiles: 12,
+    numberOfSessions: 345,
+    numberOfAccElements: 67,
+    fileCount: 8,
+    lastActivityAt: '2026-06-06T16:05:00Z',
+  },
 };
 const FULL_MISSING: FakeBackup = {
   ...FULL_PROTECTED,
@@ -258,7 +265,8 @@ describe('restoring a listed backup', () => {
     const confirm = await screen.findByRole('dialog', { name: 'Inhalt der Sicherung' });
     const facts = Object.fromEntries([...confirm.querySelectorAll('dt')].map((dt) => [dt.textContent, dt.nextElementSibling?.textContent]));
     expect(facts).toMatchObject({ 'Klient:innen': '12', Sitzungen: '345', Buchungen: '67', Dateien: '8', Art: 'Vollständig', Größe: '3,3 MB' });
-    expect(Object.keys(facts)).toContain('Letzte Änderung');
+    // The manifest's instants, in the practice's zone.
+    expect(facts).toMatchObject({ Erstellt: '07.06.2026, 12:20', 'Letzte Änderung': '06.06.2026, 18:05' });
     expect(core.count('backups.restore')).toBe(0);
   });
 
