@@ -227,8 +227,9 @@ describe('creating a full backup', () => {
     const bar = screen.getByRole('progressbar', { name: 'Fortschritt der Sicherung' });
     expect(bar.getAttribute('aria-valuenow')).toBe('30');
     expect(screen.getByText('Schritt 3 von 10: Ihre Dateien werden kopiert …')).toBeTruthy();
-    // Nothing else can start meanwhile.
+    // Nothing else can start meanwhile; it is still the same dialog, only not dismissable.
     expect(within(dialog).getAllByRole('button').every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    expect(screen.getByRole('dialog', { name: 'Vollständige Sicherung erstellen' })).toBe(dialog);
 
     fake.state.failNext.set('backups.createFull', backupFailure('BACKUP_ERROR', 'No space left on device', false));
     await act(async () => release());

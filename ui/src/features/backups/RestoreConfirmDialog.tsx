@@ -57,6 +57,8 @@ export function RestoreConfirmDialog({ subject, manifest, loading, busy, onResto
     <Dialog
       title={t('backups.external_preview_title')}
       onDismiss={busy ? undefined : onCancel}
+      // Stays a dialog while busy: only dismissing waits.
+      role="dialog"
       footer={
         <>
           <button type="button" className="button" onClick={onCancel} disabled={busy} data-autofocus>
