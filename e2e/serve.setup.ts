@@ -43,11 +43,13 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   // Serve has no window for a file picker: under this test switch "picking files" takes every
   // file in this folder (empty: a cancel). Tests put files there and empty it again.
   const pickDir = fs.mkdtempSync(path.join(os.tmpdir(), 'caravell-e2e-pick-'));
+  // Where serve's stand-in save dialog puts files (full backups): outside the data folder, like a user's pick.
+  const saveDir = fs.mkdtempSync(path.join(os.tmpdir(), 'caravell-e2e-saves-'));
   const token = randomBytes(24).toString('hex');
   const logPath = path.join(here, 'logs', 'caravell-serve.log');
   const log = fs.createWriteStream(logPath);
 
-  const args = ['--data-dir', dataDir, '--port', '0', '--token', token, '--servers', servers.origin, '--test-pick-dir', pickDir];
+  const args = ['--data-dir', dataDir, '--port', '0', '--token', token, '--servers', servers.origin, '--test-pick-dir', pickDir, '--test-save-dir', saveDir];
   // Serve's built-in UI folder is the CMake build's; CARAVELL_UI_DIR points it at another build.
   if (process.env.CARAVELL_UI_DIR) args.push('--ui-dir', path.resolve(process.env.CARAVELL_UI_DIR));
   const serve = spawn(bin, args, {
@@ -62,6 +64,7 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     await Promise.all([stop(serve), stop(devstack)]);
     fs.rmSync(dataDir, { recursive: true, force: true });
     fs.rmSync(pickDir, { recursive: true, force: true });
+    fs.rmSync(saveDir, { recursive: true, force: true });
     throw new Error(`caravell-serve did not start: ${(e as Error).message} (log: ${logPath})`);
   }
   if (address.searchParams.get('token') !== token || address.hostname !== '127.0.0.1') {
@@ -74,6 +77,7 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   process.env.CARAVELL_E2E_SERVERS = servers.origin;
   process.env.CARAVELL_E2E_DATA_DIR = dataDir;
   process.env.CARAVELL_E2E_PICK_DIR = pickDir;
+  process.env.CARAVELL_E2E_SAVE_DIR = saveDir;
   process.env.CARAVELL_E2E_USER = E2E_USER.name;
   process.env.CARAVELL_E2E_PASSWORD = E2E_USER.password;
 
@@ -83,6 +87,7 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     devstackLog.end();
     fs.rmSync(dataDir, { recursive: true, force: true });
     fs.rmSync(pickDir, { recursive: true, force: true });
+    fs.rmSync(saveDir, { recursive: true, force: true });
   };
 }
 

@@ -11,6 +11,8 @@ export interface Serve {
   dataDir: string;
   /** What serve's stand-in file picker picks: every file in this folder (empty: cancelled). */
   pickDir: string;
+  /** The folder serve's stand-in save dialog saves into. */
+  saveDir: string;
   /** The account the stand-in account server knows. */
   account: { name: string; password: string };
 }
@@ -25,10 +27,11 @@ export const test = base.extend<{ serve: Serve }>({
     const password = process.env.CARAVELL_E2E_PASSWORD;
     const dataDir = process.env.CARAVELL_E2E_DATA_DIR;
     const pickDir = process.env.CARAVELL_E2E_PICK_DIR;
-    if (!origin || !token || !servers || !name || !password || !dataDir || !pickDir) {
+    const saveDir = process.env.CARAVELL_E2E_SAVE_DIR;
+    if (!origin || !token || !servers || !name || !password || !dataDir || !pickDir || !saveDir) {
       throw new Error('caravell-serve and caravell-devstack were not started by the global setup');
     }
-    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, dataDir, pickDir, account: { name, password } });
+    await use({ origin, token, startUrl: `${origin}/?token=${token}`, servers, dataDir, pickDir, saveDir, account: { name, password } });
   },
 });
 

@@ -1,7 +1,8 @@
 // caravell-serve --data-dir DIR --port N --token T [--servers URL] [--ui-dir DIR] [--allow-origin URL]
-//                [--quit-when-ready] [--test-pick-dir DIR]
-// --test-pick-dir is for end-to-end tests only: with no window to show a dialog in,
-// "picking files" picks every file in DIR.
+//                [--quit-when-ready] [--test-pick-dir DIR] [--test-save-dir DIR]
+// --test-pick-dir and --test-save-dir are for end-to-end tests only: with no window to show a
+// dialog in, "picking files" picks every file in DIR and "saving" saves under the offered name
+// in DIR.
 // The core's command table for a browser on this machine.
 #include <pthread.h>
 
@@ -13,6 +14,7 @@
 #include "platform/launch_options.hpp"
 #include "crypto/random.hpp"
 #include "serve_server.hpp"
+#include "test_save_dialog.hpp"
 
 namespace {
 
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
   using namespace caravell;
   const auto parsed = parseLaunchOptions(
       {argv + 1, argv + argc},
-      {.valueOptions = {"port", "token", "ui-dir", "allow-origin", "test-pick-dir"}, .flagOptions = {"quit-when-ready"}});
+      {.valueOptions = {"port", "token", "ui-dir", "allow-origin", "test-pick-dir", "test-save-dir"}, .flagOptions = {"quit-when-ready"}});
   if (!parsed) {
     std::cerr << "caravell-serve: " << parsed.error().message
               << "\nusage: caravell-serve [--data-dir DIR] [--port N] [--token T] [--servers URL] [--ui-dir DIR]\n"
@@ -52,12 +54,15 @@ int main(int argc, char** argv) {
   if (const auto pickDir = launch.value("test-pick-dir")) {
     openFilesDialog = std::make_shared<FolderOpenFilesDialog>(*pickDir);
   }
+  std::shared_ptr<SaveDialog> saveDialog;
+  if (const auto saveDir = launch.value("test-save-dir")) saveDialog = std::make_shared<serve::FolderSaveDialog>(*saveDir);
   const bool quitWhenReady = launch.flag("quit-when-ready");
   Core core(CoreOptions{
       .config = launch.config(),
       .paths = launch.paths(),
       .opener = opener,
       .window = nullptr,
+      .saveDialog = saveDialog,
       .openFilesDialog = openFilesDialog,
       .logToFile = true,
       // Standard output carries the address and READY lines that scripts read.

@@ -15,13 +15,14 @@ export interface FakeBackup {
   fileMissing: boolean;
   /** Only the fake knows it. */
   password?: string;
+  /** As the core answers it: instants as ISO 8601 text. */
   manifest?: {
-    createdAt: number;
+    createdAt: string;
     numberOfProfiles: number;
     numberOfSessions: number;
     numberOfAccElements: number;
     fileCount: number;
-    lastActivityAt?: number;
+    lastActivityAt?: string;
   };
 }
 
@@ -106,7 +107,7 @@ export function fakeBackups(initial: FakeBackup[]) {
           sizeBytes: 4096,
           fileMissing: false,
           password: args.password as string | undefined,
-          manifest: { createdAt: 1_781_500_000, numberOfProfiles: 1, numberOfSessions: 0, numberOfAccElements: 0, fileCount: 0 },
+          manifest: { createdAt: '2026-06-15T05:46:40Z', numberOfProfiles: 1, numberOfSessions: 0, numberOfAccElements: 0, fileCount: 0 },
         };
         state.rows.unshift(made);
         return { status: 'saved', backup: publicRow(made) };

@@ -24,6 +24,8 @@ export function BackupPasswordDialog({ submitLabel, error, busy, onSubmit, onCan
     <Dialog
       title={t('backups.password_required')}
       onDismiss={busy ? undefined : onCancel}
+      // Stays a dialog while busy: only dismissing waits.
+      role="dialog"
       footer={
         <>
           <button type="button" className="button" onClick={onCancel} disabled={busy}>

@@ -35,7 +35,14 @@ const FULL_PROTECTED: FakeBackup = {
   sizeBytes: 3 * 1024 * 1024 + 300 * 1024,
   fileMissing: false,
   password: 'Sonne 2026',
-  manifest: { createdAt: BASE - 2 * DAY, numberOfProfiles: 12, numberOfSessions: 345, numberOfAccElements: 67, fileCount: 8, lastActivityAt: BASE - 3 * DAY },
+  manifest: {
+    createdAt: '2026-06-07T10:20:00Z',
+    numberOfProfiles: 12,
+    numberOfSessions: 345,
+    numberOfAccElements: 67,
+    fileCount: 8,
+    lastActivityAt: '2026-06-06T16:05:00Z',
+  },
 };
 const FULL_MISSING: FakeBackup = {
   ...FULL_PROTECTED,
@@ -220,8 +227,9 @@ describe('creating a full backup', () => {
     const bar = screen.getByRole('progressbar', { name: 'Fortschritt der Sicherung' });
     expect(bar.getAttribute('aria-valuenow')).toBe('30');
     expect(screen.getByText('Schritt 3 von 10: Ihre Dateien werden kopiert …')).toBeTruthy();
-    // Nothing else can start meanwhile.
+    // Nothing else can start meanwhile; it is still the same dialog, only not dismissable.
     expect(within(dialog).getAllByRole('button').every((b) => (b as HTMLButtonElement).disabled)).toBe(true);
+    expect(screen.getByRole('dialog', { name: 'Vollständige Sicherung erstellen' })).toBe(dialog);
 
     fake.state.failNext.set('backups.createFull', backupFailure('BACKUP_ERROR', 'No space left on device', false));
     await act(async () => release());
@@ -258,7 +266,8 @@ describe('restoring a listed backup', () => {
     const confirm = await screen.findByRole('dialog', { name: 'Inhalt der Sicherung' });
     const facts = Object.fromEntries([...confirm.querySelectorAll('dt')].map((dt) => [dt.textContent, dt.nextElementSibling?.textContent]));
     expect(facts).toMatchObject({ 'Klient:innen': '12', Sitzungen: '345', Buchungen: '67', Dateien: '8', Art: 'Vollständig', Größe: '3,3 MB' });
-    expect(Object.keys(facts)).toContain('Letzte Änderung');
+    // The manifest's instants, in the practice's zone.
+    expect(facts).toMatchObject({ Erstellt: '07.06.2026, 12:20', 'Letzte Änderung': '06.06.2026, 18:05' });
     expect(core.count('backups.restore')).toBe(0);
   });
 

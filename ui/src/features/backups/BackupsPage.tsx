@@ -173,8 +173,9 @@ export function BackupsPage() {
   }
 
   async function restore(confirmed: Confirmation) {
-    const restored = await store().restoreBackup(confirmed.restoring.source, confirmed.password);
+    // The overlay takes over from here; a refusal shows in the banner.
     setConfirmation(null);
+    const restored = await store().restoreBackup(confirmed.restoring.source, confirmed.password);
     if (!restored) return;
     snackbar.success(t('backups.import_success'));
     void navigate('/dashboard');

@@ -21,6 +21,8 @@ export function CreateFullBackupDialog({ busy, error, onCreate, onCancel }: Crea
     <Dialog
       title={t('backups.create_full_backup')}
       onDismiss={busy ? undefined : onCancel}
+      // Stays a dialog while busy: only dismissing waits.
+      role="dialog"
       footer={
         <>
           <button type="button" className="button" onClick={onCancel} disabled={busy}>

@@ -24,14 +24,22 @@ interface RestoreConfirmDialogProps {
   onCancel(): void;
 }
 
+/** Milliseconds of an instant the manifest wrote as text; null for none or one that does not parse. */
+function manifestTime(iso: string | null | undefined): number | null {
+  if (!iso) return null;
+  const ms = Date.parse(iso);
+  return Number.isFinite(ms) ? ms : null;
+}
+
 /** Shows what a backup holds before it replaces the user's data. */
 export function RestoreConfirmDialog({ subject, manifest, loading, busy, onRestore, onCancel }: RestoreConfirmDialogProps) {
   const { t } = useTranslation();
   const format = useFormatters();
-  const created = manifest?.createdAt ?? subject.createdAt;
+  const created = manifestTime(manifest?.createdAt) ?? (subject.createdAt ? subject.createdAt * 1000 : null);
+  const lastActivity = manifestTime(manifest?.lastActivityAt);
   const rows: [string, string][] = [];
   if (subject.fileName) rows.push([t('backups.preview_file'), subject.fileName]);
-  if (created) rows.push([t('backups.external_preview_created'), format.formatDateTime(created * 1000)]);
+  if (created !== null) rows.push([t('backups.external_preview_created'), format.formatDateTime(created)]);
   rows.push(
     [t('backups.preview_type'), t(subject.backupType === 'auto' ? 'backups.type_auto' : 'backups.type_full')],
     [t('backups.preview_size'), formatBackupSize(subject.sizeBytes, format)],
@@ -43,12 +51,14 @@ export function RestoreConfirmDialog({ subject, manifest, loading, busy, onResto
       [t('backups.external_preview_acc_elements'), format.formatNumber(manifest.numberOfAccElements)],
       [t('backups.external_preview_files'), format.formatNumber(manifest.fileCount)],
     );
-    if (manifest.lastActivityAt) rows.push([t('backups.preview_last_activity'), format.formatDateTime(manifest.lastActivityAt * 1000)]);
+    if (lastActivity !== null) rows.push([t('backups.preview_last_activity'), format.formatDateTime(lastActivity)]);
   }
   return (
     <Dialog
       title={t('backups.external_preview_title')}
       onDismiss={busy ? undefined : onCancel}
+      // Stays a dialog while busy: only dismissing waits.
+      role="dialog"
       footer={
         <>
           <button type="button" className="button" onClick={onCancel} disabled={busy} data-autofocus>

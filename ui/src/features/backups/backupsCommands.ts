@@ -16,14 +16,14 @@ export interface Backup {
 
 /** What a full backup holds, read from its manifest. */
 export interface BackupManifest {
-  /** Seconds since the epoch. */
-  createdAt: number;
+  /** ISO 8601 instant, as written into the backup. */
+  createdAt: string;
   numberOfProfiles: number;
   numberOfSessions: number;
   numberOfAccElements: number;
   fileCount: number;
-  /** Seconds since the epoch. */
-  lastActivityAt?: number | null;
+  /** ISO 8601 instant. */
+  lastActivityAt?: string | null;
 }
 
 export interface BackupPreview {
