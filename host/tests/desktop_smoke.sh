@@ -7,7 +7,9 @@
 # the application shell (screenshot build/artifacts/desktop-shell.png), and send
 # feedback with a screenshot of the window from the feedback form. Last, it drags an
 # appointment one day on in the calendar with real mouse events, and the core has it
-# moved (screenshot build/artifacts/desktop-calendar.png).
+# moved (screenshot build/artifacts/desktop-calendar.png). Then it writes a session's protocol
+# with umlauts, finds it again after a reload, copies a block without a page error, and the
+# core has the text (screenshot build/artifacts/desktop-protocol.png).
 # CARAVELL_BUILD_DIR picks another build directory (default: build/).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -40,6 +42,7 @@ cleanup() {
   [ -n "$devstack" ] && kill -KILL "$devstack" 2>/dev/null
   [ -n "${feedback_window:-}" ] && kill -KILL "$feedback_window" 2>/dev/null
   [ -n "${calendar_window:-}" ] && kill -KILL "$calendar_window" 2>/dev/null
+  [ -n "${protocol_window:-}" ] && kill -KILL "$protocol_window" 2>/dev/null
   rm -rf "$data" "$out"
   [ -n "$shell_data" ] && rm -rf "$shell_data" "$shell_out" "$shell_data.devstack" "$shell_data.serve"
 }
@@ -363,6 +366,78 @@ if [ "$failed" -eq 0 ]; then
   fi
   if [ "$failed" -gt 0 ]; then
     echo "----- output of the calendar window -----"
+    tail -n 40 "$shell_out"
+  fi
+fi
+
+# ---- A session's protocol in the editor ----
+# A client and a session made through the core; the window opens the session's protocol,
+# the text is typed with real input, saved, found again after a reload and copied.
+protocol_shot=$build/artifacts/desktop-protocol.png
+protocol_window=""
+protocol_port=""
+protocol_session=""
+protocol_text="Erstgespräch: Übelkeit, Ärger, Größe $(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')"
+
+session_is_created() {
+  local profile answer profile_id
+  profile=$(through_core profiles.createProfile '{"firstName":"Zoë","lastName":"Müller","codeName":"ZM","avatarPath":null,"isActive":true}') ||
+    { echo "profiles.createProfile: $profile"; return 1; }
+  profile_id=$(node -e 'console.log(JSON.parse(process.argv[1]).id ?? "")' "$profile")
+  answer=$(through_core sessions.create "{\"profileId\":\"$profile_id\"}") || { echo "sessions.create: $answer"; return 1; }
+  protocol_session=$(node -e 'console.log(JSON.parse(process.argv[1]).id ?? "")' "$answer")
+  [ -n "$protocol_session" ]
+}
+
+protocol_window_starts() {
+  protocol_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$protocol_port "$bin" --data-dir "$shell_data" --servers "$servers" \
+    --open "/sessions/$protocol_session?tab=protocol" >"$shell_out" 2>&1 &
+  protocol_window=$!
+  first_line_matching "$shell_out" '^READY' 60 >/dev/null
+}
+
+protocol_is_written_saved_and_copied() {
+  local said
+  rm -f "$protocol_shot"
+  said=$(cd "$root/e2e" && timeout 90 node --experimental-websocket --no-warnings "$root/host/tests/protocol_editor.mjs" \
+    "$protocol_port" "$protocol_text" "$protocol_shot")
+  [ "$said" = "saved, reloaded, copied" ] || { echo "the protocol: $said"; return 1; }
+}
+
+protocol_window_quits() {
+  kill -TERM "$protocol_window" 2>/dev/null || return 1
+  wait "$protocol_window"
+  local rc=$?
+  protocol_window=""
+  [ "$rc" -eq 0 ]
+}
+
+core_has_the_protocol() {
+  local answer
+  answer=$(through_core protocol_templates.getContent "{\"contentType\":\"session_official_protocol\",\"entityId\":\"$protocol_session\"}") ||
+    { echo "protocol_templates.getContent: $answer"; return 1; }
+  node -e '
+    const row = JSON.parse(process.argv[1]);
+    const ok = row && row.content.includes(JSON.stringify(process.argv[2]).slice(1, -1));
+    if (!ok) console.log(process.argv[1].slice(0, 400));
+    process.exit(ok ? 0 : 1);' "$answer" "$protocol_text"
+}
+
+if [ "$failed" -eq 0 ]; then
+  check "a client's session is made through the core" session_is_created
+  check "the window opens the session's protocol" protocol_window_starts
+  check "the protocol is typed, saved, found after a reload and copied without a page error" protocol_is_written_saved_and_copied
+  check "the protocol screenshot is written" test -s "$protocol_shot"
+  check "the protocol window quits with 0" protocol_window_quits
+  check "the core has the protocol text" core_has_the_protocol
+  if [ -n "$protocol_window" ]; then
+    kill -TERM "$protocol_window" 2>/dev/null
+    wait "$protocol_window"
+    protocol_window=""
+  fi
+  if [ "$failed" -gt 0 ]; then
+    echo "----- output of the protocol window -----"
     tail -n 40 "$shell_out"
   fi
 fi

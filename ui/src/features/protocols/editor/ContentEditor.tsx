@@ -2,7 +2,7 @@ import { useCallback, useImperativeHandle, useRef, useState, type Ref } from 're
 import type { TFunction } from 'i18next';
 import { useTranslation } from 'react-i18next';
 import type { Autosave } from '../../../core/autosave/autosave';
-import { useAutosave } from '../../../core/autosave/useAutosave';
+import { useAutosave, useAutosaveStatus } from '../../../core/autosave/useAutosave';
 import { CommandError } from '../../../core/invoke';
 import { useSnackbarStore } from '../../../shared/toasts/snackbar';
 import { closeEditor, identityKey, saveContent, type CloseAnswer, type ContentIdentity, type ContentSaveAnswer } from '../contentCommands';
@@ -136,6 +136,8 @@ export function ContentEditor({ identity, initialContent, editorRef, onChange, o
     [autosave, close],
   );
 
+  const status = useAutosaveStatus(autosave);
+
   const handleChange = (json: string) => {
     onChange?.(!(editor.current?.isEmpty() ?? true));
     // Closed: the host writes new content; this text was stored and versioned already.
@@ -153,6 +155,12 @@ export function ContentEditor({ identity, initialContent, editorRef, onChange, o
               {t('editor.retry_now')}
             </button>
           )}
+        </div>
+      )}
+      {!unsaved && (
+        <div className="content-editor-state" role="status" aria-live="polite">
+          {status.state === 'saving' && t('common.save_state_saving')}
+          {status.state === 'saved' && t('common.save_state_saved')}
         </div>
       )}
       <RichTextEditor editorRef={editor} initialContent={initialContent} onChange={handleChange} ariaLabel={ariaLabel} readOnly={readOnly} />
