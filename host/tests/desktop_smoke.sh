@@ -9,7 +9,10 @@
 # appointment one day on in the calendar with real mouse events, and the core has it
 # moved (screenshot build/artifacts/desktop-calendar.png). Then it writes a session's protocol
 # with umlauts, finds it again after a reload, copies a block without a page error, and the
-# core has the text (screenshot build/artifacts/desktop-protocol.png).
+# core has the text (screenshot build/artifacts/desktop-protocol.png). Last, it draws a stroke
+# in that protocol from the slash menu's "Zeichnung" with the mouse, finds it after a reload,
+# keeps it through Escape in full screen, and the core has it (screenshots
+# build/artifacts/desktop-drawing.png and desktop-drawing-fullscreen.png).
 # CARAVELL_BUILD_DIR picks another build directory (default: build/).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -43,6 +46,7 @@ cleanup() {
   [ -n "${feedback_window:-}" ] && kill -KILL "$feedback_window" 2>/dev/null
   [ -n "${calendar_window:-}" ] && kill -KILL "$calendar_window" 2>/dev/null
   [ -n "${protocol_window:-}" ] && kill -KILL "$protocol_window" 2>/dev/null
+  [ -n "${drawing_window:-}" ] && kill -KILL "$drawing_window" 2>/dev/null
   rm -rf "$data" "$out"
   [ -n "$shell_data" ] && rm -rf "$shell_data" "$shell_out" "$shell_data.devstack" "$shell_data.serve"
 }
@@ -438,6 +442,69 @@ if [ "$failed" -eq 0 ]; then
   fi
   if [ "$failed" -gt 0 ]; then
     echo "----- output of the protocol window -----"
+    tail -n 40 "$shell_out"
+  fi
+fi
+
+# ---- A drawing in the protocol ----
+# The same session's protocol in a new window: a drawing block from the slash menu, one
+# stroke drawn with the mouse, saved, found again after a reload and after Escape in full screen.
+drawing_shot=$build/artifacts/desktop-drawing.png
+drawing_fullscreen_shot=$build/artifacts/desktop-drawing-fullscreen.png
+drawing_window=""
+drawing_port=""
+
+drawing_window_starts() {
+  drawing_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$drawing_port "$bin" --data-dir "$shell_data" --servers "$servers" \
+    --open "/sessions/$protocol_session?tab=protocol" >"$shell_out" 2>&1 &
+  drawing_window=$!
+  first_line_matching "$shell_out" '^READY' 60 >/dev/null
+}
+
+stroke_is_drawn_saved_and_reloaded() {
+  local said
+  rm -f "$drawing_shot" "$drawing_fullscreen_shot"
+  said=$(cd "$root/e2e" && timeout 90 node --experimental-websocket --no-warnings "$root/host/tests/drawing_block.mjs" \
+    "$drawing_port" "$drawing_shot" "$drawing_fullscreen_shot")
+  [ "$said" = "drawn, saved, reloaded" ] || { echo "the drawing: $said"; return 1; }
+}
+
+drawing_window_quits() {
+  kill -TERM "$drawing_window" 2>/dev/null || return 1
+  wait "$drawing_window"
+  local rc=$?
+  drawing_window=""
+  [ "$rc" -eq 0 ]
+}
+
+# The protocol's stored document holds one drawing block with one stroke of recorded points.
+core_has_the_drawing() {
+  local answer
+  answer=$(through_core protocol_templates.getContent "{\"contentType\":\"session_official_protocol\",\"entityId\":\"$protocol_session\"}") ||
+    { echo "protocol_templates.getContent: $answer"; return 1; }
+  node -e '
+    const blocks = JSON.parse(JSON.parse(process.argv[1]).content);
+    const drawings = blocks.filter((b) => b.type === "drawing");
+    const strokes = drawings.length === 1 ? JSON.parse(drawings[0].props.strokeData) : [];
+    const ok = strokes.length === 1 && strokes[0].points.length > 5 && strokes[0].color === "#1e293b";
+    if (!ok) console.log(process.argv[1].slice(0, 400));
+    process.exit(ok ? 0 : 1);' "$answer"
+}
+
+if [ "$failed" -eq 0 ]; then
+  check "the window opens the protocol again" drawing_window_starts
+  check "a stroke is drawn from the slash menu, saved and found after a reload and after full screen" stroke_is_drawn_saved_and_reloaded
+  check "the drawing screenshots are written" test -s "$drawing_shot" -a -s "$drawing_fullscreen_shot"
+  check "the drawing window quits with 0" drawing_window_quits
+  check "the core has the drawing with its stroke" core_has_the_drawing
+  if [ -n "$drawing_window" ]; then
+    kill -TERM "$drawing_window" 2>/dev/null
+    wait "$drawing_window"
+    drawing_window=""
+  fi
+  if [ "$failed" -gt 0 ]; then
+    echo "----- output of the drawing window -----"
     tail -n 40 "$shell_out"
   fi
 fi

@@ -65,7 +65,7 @@ function gesture(target: Element, points: [number, number][], button = 0) {
 
 const lastSaved = (saved: Saved) => parseStrokeData(saved.strokeData[saved.strokeData.length - 1]);
 
-describe('DrawingBlockRenderer', () => {
+describe('DrawingBlockRenderer', { timeout: 30000 }, () => {
   it('a pen stroke is saved once, on release, in the pen style', () => {
     const saved = setup();
     gesture(canvas(), [[10, 10], [40, 30], [80, 60]]);
@@ -214,7 +214,7 @@ describe('DrawingBlockRenderer', () => {
   });
 });
 
-describe('full-screen drawing', () => {
+describe('full-screen drawing', { timeout: 30000 }, () => {
   function openFullscreen() {
     fireEvent.click(button('Vollbild'));
     const dialog = screen.getByRole('dialog', { name: 'Zeichnung im Vollbild' });

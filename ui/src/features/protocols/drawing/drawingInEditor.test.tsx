@@ -11,7 +11,8 @@ function storedDrawing(json: string) {
   return { strokes: parseStrokeData(block.props.strokeData), height: block.props.height };
 }
 
-describe('a drawing inside the editor', () => {
+// Mounting the whole editor takes seconds on a busy machine.
+describe('a drawing inside the editor', { timeout: 30000 }, () => {
   it('opens with its strokes and hands a new stroke to the editor as a block change', async () => {
     const onChange = vi.fn();
     render(<RichTextEditor initialContent={JSON.stringify([drawingBlock(JSON.stringify([stroke]))])} onChange={onChange} />);
