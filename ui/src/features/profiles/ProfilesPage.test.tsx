@@ -269,15 +269,14 @@ describe('opening a client', () => {
 });
 
 describe('profile detail', () => {
-  it('shows the header chips and the honest state of tabs that are not built yet', async () => {
+  it('shows the header chips above the tab the address names', async () => {
     applyAuth(signedIn());
     const profile = testProfile({ age: 39, gender: 'female', numberOfSessions: 1 });
-    renderRoutes('/profiles/p-anna?tab=anamnesis', profileHandlers([profile]));
+    renderRoutes('/profiles/p-anna?tab=documents', { ...profileHandlers([profile]), 'documents.getByEntity': () => [] });
     await screen.findByRole('heading', { name: 'Anna Berger' });
     expect(screen.getByText('39 Jahre')).toBeTruthy();
     expect(screen.getByText('1 Sitzung')).toBeTruthy();
-    expect(screen.getByRole('tab', { name: 'Anamnese' }).getAttribute('aria-selected')).toBe('true');
-    expect(screen.getByText('Dieser Teil des Profils ist noch nicht verfügbar.')).toBeTruthy();
+    expect(screen.getByRole('tab', { name: 'Dokumente' }).getAttribute('aria-selected')).toBe('true');
   });
 
   it('shows the client\'s files on the documents tab', async () => {

@@ -5,6 +5,7 @@ import { getContent, identityKey, seedDefaultTemplates, writeContent, type Conte
 import { ContentEditor, type ContentEditorHandle } from './editor/ContentEditor';
 import { isEmptyDocumentText } from './editor/documentRules';
 import { TemplateDropdown } from './TemplateDropdown';
+import { VersionHistoryButton } from './versions/VersionHistoryButton';
 import './ContentPanel.css';
 
 /** `of`: the content the document belongs to; until another one has loaded, nothing of the old shows under the new name. */
@@ -94,6 +95,7 @@ export function ContentPanel({ identity, templateType, firstDocument, onSaved, t
       <div className="content-panel-toolbar">
         {toolbar}
         <span className="content-panel-spacer" />
+        <VersionHistoryButton identity={identity} />
         <TemplateDropdown
           templateType={templateType}
           hasContent={hasContent}
