@@ -6,6 +6,7 @@
 
 #include "common/logger.hpp"
 #include "platform/app_identity.hpp"
+#include "runtime/maintenance.hpp"
 
 namespace caravell {
 namespace {
@@ -64,7 +65,9 @@ void registerAppCommands(FeatureContext& ctx, std::function<void()> onFirstPageR
   table.add("window.minimize", [window]() { return done(window->minimize()); });
   table.add("window.toggleMaximize", [window]() { return done(window->toggleMaximize()); });
   // The page has saved what it was editing; the core's own work (the automatic backup) runs before the window goes.
-  table.add("window.close", [window, &beforeClose = ctx.beforeClose]() {
+  // A restore is never cut off by the page's close: the close waits for its end.
+  table.add("window.close", [window, &beforeClose = ctx.beforeClose, maintenance = ctx.seams.find<Maintenance>()]() {
+    if (maintenance) maintenance->waitUntilOver();
     beforeClose.run(kBeforeCloseLimit);
     return done(window->close());
   });

@@ -1,6 +1,7 @@
 #include "app/core.hpp"
 
 #include "app/app_commands.hpp"
+#include "app/maintenance_mode.hpp"
 #include "common/logger.hpp"
 #include "db/database_client.hpp"
 #include "features/auth/auth_module.hpp"
@@ -73,6 +74,9 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
                      .host = host_,
                      .reporting = reporting_};
 
+  maintenance_ = std::make_shared<MaintenanceMode>(events_);
+  seams_.provide<Maintenance>(maintenance_);
+
   // A feature installs after the features whose seams it uses.
   registerAppCommands(ctx, options_.onFirstPageReady);
   diagnostics::install(ctx);
@@ -114,7 +118,7 @@ Core::~Core() {
 AuthModule& Core::auth() { return *seams_.get<AuthModule>(); }
 
 nlohmann::json Core::invoke(std::string_view command, const nlohmann::json& args) {
-  return commands_.invoke(command, args);
+  return maintenance_->run(command, [&] { return commands_.invoke(command, args); });
 }
 
 }  // namespace caravell

@@ -26,6 +26,7 @@ namespace caravell {
 
 class AuthModule;
 class ErrorReportingClient;
+class MaintenanceMode;
 namespace db {
 class DatabaseClient;
 }
@@ -54,7 +55,8 @@ class Core {
   Core(const Core&) = delete;
   Core& operator=(const Core&) = delete;
 
-  // Thread-safe; answers the envelope.
+  // Thread-safe; answers the envelope. While a restore runs, other commands are
+  // answered with MAINTENANCE (app/maintenance_mode.hpp).
   nlohmann::json invoke(std::string_view command, const nlohmann::json& args);
 
   EventBus& events() { return events_; }
@@ -81,6 +83,7 @@ class Core {
   BeforeCloseTasks beforeClose_;
   EventBus events_;
   CommandTable commands_{session_};
+  std::shared_ptr<MaintenanceMode> maintenance_;
   // Holds the features' long-lived parts; emptied first, while the database and the event bus still stand.
   SeamRegistry seams_;
 };

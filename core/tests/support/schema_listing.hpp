@@ -1,6 +1,6 @@
 #pragma once
 // A plain-text listing of a database's schema: tables with their columns
-// (type, not null, key, default), indexes and foreign keys, sorted so that two
+// (type, not null, key, default), indexes, foreign keys and triggers, sorted so that two
 // databases of the same schema list identically.
 #include <string>
 
@@ -61,6 +61,9 @@ inline std::string listSchema(db::Database& database) {
       out += "  foreign key " + *key.text("col") + " -> " + *key.text("parent") + "(" + key.text("target").value_or("") +
              ") on update " + *key.text("on_update") + " on delete " + *key.text("on_delete") + "\n";
     }
+    auto triggers = database.select(
+        "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? ORDER BY name", {table});
+    for (const auto& trigger : *triggers) out += "  trigger " + *trigger.text("name") + "\n";
   }
   return out;
 }

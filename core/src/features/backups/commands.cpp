@@ -1,5 +1,6 @@
 #include "features/backups/commands.hpp"
 
+#include "features/backups/application/picked_files.hpp"
 #include "features/backups/domain/backup_names.hpp"
 
 namespace caravell::backups {
@@ -8,6 +9,33 @@ namespace {
 
 constexpr IntegerRange kBackupId{.min = 1, .max = std::numeric_limits<std::int64_t>::max()};
 constexpr TextRule kPassword{.maxLength = 256};
+constexpr TextRule kToken{.maxLength = 64};
+
+Failure expectedFailure(FailureKind kind, std::string message, std::string_view code) {
+  auto failure = makeFailure(kind, std::move(message), std::string(code));
+  failure.expected = true;
+  return failure;
+}
+
+// A restore runs alone: other commands finish first and are refused meanwhile.
+Result<std::optional<MaintenanceHold>> enterMaintenance(const std::shared_ptr<Maintenance>& maintenance) {
+  if (!maintenance) return std::optional<MaintenanceHold>();
+  auto entered = maintenance->enter(std::string(kRestoreMaintenanceLabel));
+  if (!entered) return err(entered.error());
+  return std::optional<MaintenanceHold>(std::move(*entered));
+}
+
+nlohmann::json previewJson(const BackupPreview& preview) {
+  nlohmann::json counts = nullptr;
+  if (preview.manifest) {
+    counts = nlohmann::json::object();
+    for (const char* key : {"createdAt", "numberOfProfiles", "numberOfSessions", "numberOfAccElements", "fileCount",
+                            "lastActivityAt"}) {
+      if (auto found = preview.manifest->find(key); found != preview.manifest->end()) counts[key] = *found;
+    }
+  }
+  return nlohmann::json{{"requiresPassword", preview.requiresPassword}, {"manifest", counts}};
+}
 
 nlohmann::json backupJson(const Backup& b) {
   std::error_code ec;
@@ -81,19 +109,11 @@ void registerBackupCommands(CommandTable& table, BackupCommandDeps deps) {
     }
     auto preview = service->previewFullBackup(it->path, password);
     if (!preview) return err(preview.error());
-    nlohmann::json counts = nullptr;
-    if (preview->manifest) {
-      counts = nlohmann::json::object();
-      for (const char* key : {"createdAt", "numberOfProfiles", "numberOfSessions", "numberOfAccElements", "fileCount",
-                              "lastActivityAt"}) {
-        if (auto found = preview->manifest->find(key); found != preview->manifest->end()) counts[key] = *found;
-      }
-    }
-    return nlohmann::json{{"requiresPassword", preview->requiresPassword}, {"manifest", counts}};
+    return previewJson(*preview);
   });
 
-  table.addForUser("backups.restore", [service, &events = deps.events](const SessionUser&,
-                                                                       ArgReader& args) -> Result<nlohmann::json> {
+  table.addForUser("backups.restore", [service, &events = deps.events, maintenance = deps.maintenance](
+                                          const SessionUser&, ArgReader& args) -> Result<nlohmann::json> {
     const auto id = args.integer("id", kBackupId);
     const auto password = passwordArg(args);
     if (auto done = args.finish(); !done) return err(done.error());
@@ -101,12 +121,90 @@ void registerBackupCommands(CommandTable& table, BackupCommandDeps deps) {
     if (!all) return err(all.error());
     const auto it = std::find_if(all->begin(), all->end(), [&](const Backup& b) { return b.id == *id; });
     if (it == all->end()) return err(makeFailure(FailureKind::NotFound, "Backup not found"));
-    auto restored = it->backupType == kBackupTypeAuto ? service->restoreAutoBackup(*id)
-                                                      : service->restoreFullBackup(*id, password);
+    auto hold = enterMaintenance(maintenance);
+    if (!hold) return err(hold.error());
+    std::optional<Backup> safety;
+    auto restored = it->backupType == kBackupTypeAuto ? service->restoreAutoBackup(*id, &safety)
+                                                      : service->restoreFullBackup(*id, password, &safety);
+    hold->reset();  // the page may reload its screens now
     if (!restored) return err(restored.error());
     // Every screen reloads: the data under it was replaced.
     events.publish("data-reset", nullptr);
-    return nlohmann::json{{"restored", true}};
+    return nlohmann::json{{"restored", true}, {"safetyBackup", safety ? backupJson(*safety) : nlohmann::json(nullptr)}};
+  });
+
+  auto picked = std::make_shared<PickedFiles>();
+  table.addForUser("backups.pickFile", [service, picked, dialog = deps.openDialog, &session = deps.session,
+                                        &clock = deps.clock](const SessionUser&, ArgReader& args) -> Result<nlohmann::json> {
+    if (auto done = args.finish(); !done) return err(done.error());
+    const auto generation = session.generation();
+    auto paths = dialog->askOpenPaths();
+    if (!paths) return err(paths.error());
+    if (paths->empty()) return nlohmann::json{{"status", "cancelled"}, {"file", nullptr}};
+    if (paths->size() > 1) {
+      return err(expectedFailure(FailureKind::Validation, "Pick one backup file", "BACKUP_PICK_ONE"));
+    }
+    auto file = BackupService::inspectPickedFile(paths->front());
+    if (!file) return err(file.error());
+    nlohmann::json shown{{"fileName", file->fileName},
+                         {"sizeBytes", file->sizeBytes},
+                         {"backupType", file->backupType}};
+    shown["token"] = picked->remember(std::move(*file), generation, clock.now());
+    return nlohmann::json{{"status", "picked"}, {"file", shown}};
+  });
+
+  table.addForUser("backups.previewFile", [service, picked, &session = deps.session, &clock = deps.clock](
+                                              const SessionUser&, ArgReader& args) -> Result<nlohmann::json> {
+    const auto token = args.text("token", kToken);
+    const auto password = passwordArg(args);
+    if (auto done = args.finish(); !done) return err(done.error());
+    auto file = picked->find(*token, session.generation(), clock.now());
+    if (!file) return err(file.error());
+    if (file->backupType == kBackupTypeAuto) return previewJson(BackupPreview{});
+    auto preview = service->previewFullBackup(file->path, password);
+    if (!preview) return err(preview.error());
+    return previewJson(*preview);
+  });
+
+  table.addForUser("backups.restoreFile", [service, picked, &session = deps.session, &clock = deps.clock,
+                                           &events = deps.events, maintenance = deps.maintenance](
+                                              const SessionUser&, ArgReader& args) -> Result<nlohmann::json> {
+    const auto token = args.text("token", kToken);
+    const auto password = passwordArg(args);
+    if (auto done = args.finish(); !done) return err(done.error());
+    auto file = picked->find(*token, session.generation(), clock.now());
+    if (!file) return err(file.error());
+    auto hold = enterMaintenance(maintenance);
+    if (!hold) return err(hold.error());
+    std::optional<Backup> safety;
+    auto restored = file->backupType == kBackupTypeAuto
+                        ? service->restoreExternalAutoBackup(file->path, &safety)
+                        : service->restoreExternalFullBackup(file->path, password, &safety);
+    hold->reset();
+    if (!restored) return err(restored.error());
+    picked->forget(*token);
+    events.publish("data-reset", nullptr);
+    return nlohmann::json{{"restored", true}, {"safetyBackup", safety ? backupJson(*safety) : nlohmann::json(nullptr)}};
+  });
+
+  table.addForUser("backups.reveal", [service, opener = deps.opener](const SessionUser&,
+                                                                    ArgReader& args) -> Result<nlohmann::json> {
+    const auto id = args.integer("id", kBackupId);
+    if (auto done = args.finish(); !done) return err(done.error());
+    auto all = service->list();
+    if (!all) return err(all.error());
+    const auto it = std::find_if(all->begin(), all->end(), [&](const Backup& b) { return b.id == *id; });
+    if (it == all->end()) return err(makeFailure(FailureKind::NotFound, "Backup not found"));
+    std::error_code ec;
+    const fs::path file(it->path);
+    if (it->path.empty() || !fs::is_regular_file(file, ec)) {
+      auto missing = makeFailure(FailureKind::BackupFileNotFound);
+      missing.expected = true;  // the list already shows the row as missing
+      return err(missing);
+    }
+    // The folder, not the file: the file manager shows it, nothing is run.
+    if (auto shown = opener->openPath(file.parent_path()); !shown) return err(shown.error());
+    return nlohmann::json{{"revealed", true}};
   });
 
   table.addForUser("backups.delete", [service](const SessionUser&, ArgReader& args) -> Result<nlohmann::json> {

@@ -4,6 +4,7 @@
 #include "features/auth/auth_module.hpp"
 #include "features/backups/commands.hpp"
 #include "features/backups/data/restore_swap.hpp"
+#include "features/backups/domain/backup_seams.hpp"
 
 namespace caravell::backups {
 
@@ -24,6 +25,7 @@ void install(FeatureContext& ctx) {
             events.publish(std::string(kBackupProgressEvent),
                            {{"step", p.step}, {"total", p.totalSteps}, {"label", std::string(p.labelKey)}});
           },
+      .filesGate = ctx.seams.find<FileStoreGate>(),
   });
 
   ctx.lifecycle.beforeOpen.add("backups.recover-restore", [](const std::filesystem::path& userRoot) -> Result<> {
@@ -33,24 +35,35 @@ void install(FeatureContext& ctx) {
   });
   ctx.lifecycle.afterLogin.add("backups.sweep", [service](const SessionUser&) -> Result<> {
     service->sweepStaleWorkspaces();
+    service->adoptLateBackups();
     return {};
   });
-  // A failed automatic backup never holds up leaving: it is logged and the logout goes on.
+  // Bounded and never failing: leaving is held up at most by the bound.
   ctx.lifecycle.beforeLogout.add("backups.auto-before-logout", [service](const SessionUser&) -> Result<> {
-    if (auto made = service->createAutoBackup(false); !made) {
-      createLogger("backups").warn("pre-logout auto backup failed; continuing.", made.error().message);
-    }
+    service->runBoundedAutoBackup("logout");
     return {};
   });
-  ctx.beforeClose.add("backups.auto-before-close", [service, &session = ctx.session](std::stop_token) {
+  // The close has its own limit of the same length; its stop ends the wait early.
+  ctx.beforeClose.add("backups.auto-before-close", [service, &session = ctx.session](std::stop_token stop) {
     if (!session.user()) return;
-    if (auto made = service->createAutoBackup(false); !made) {
-      createLogger("backups").warn("pre-window-close auto backup failed; continuing.", made.error().message);
-    }
+    service->runBoundedAutoBackup("window-close", kBoundedAutoBackupLimit, stop);
   });
+
+  // Bounded backups still running past their bound end while the database and the events still stand.
+  struct LateWorkStopper {
+    std::shared_ptr<BackupService> service;
+    ~LateWorkStopper() { service->stopLateWork(); }
+  };
+  ctx.seams.provide(std::make_shared<LateWorkStopper>(LateWorkStopper{service}));
+  ctx.seams.provide(std::make_shared<BackupSeams>(
+      BackupSeams{.markDestructiveDataChange = [service] { service->markDestructiveDataChange(); }}));
 
   registerBackupCommands(ctx.commands, BackupCommandDeps{.service = service,
                                                          .saveDialog = ctx.host.saveDialog,
+                                                         .openDialog = ctx.host.openFilesDialog,
+                                                         .opener = ctx.host.opener,
+                                                         .session = ctx.session,
+                                                         .maintenance = ctx.seams.find<Maintenance>(),
                                                          .events = ctx.events,
                                                          .clock = ctx.clock,
                                                          .timeZone = ctx.timeZone});

@@ -23,6 +23,9 @@ void emptyAllViewerCopies(const std::filesystem::path& appRoot) {
 void install(FeatureContext& ctx) { install(ctx, ctx.seams.get<AuthModule>()->encryption()); }
 
 void install(FeatureContext& ctx, const security::EncryptionService& encryption) {
+  // Offered to the work that reads every document at one moment (full backups).
+  auto filesGate = std::make_shared<FileStoreGate>();
+  ctx.seams.provide(filesGate);
   auto useCases = std::make_shared<DocumentUseCases>(DocumentServices{.database = ctx.database,
                                                                       .clock = ctx.clock,
                                                                       .encryption = encryption,
@@ -30,7 +33,8 @@ void install(FeatureContext& ctx, const security::EncryptionService& encryption)
                                                                       .opener = *ctx.host.opener,
                                                                       .saveDialog = *ctx.host.saveDialog,
                                                                       .openFilesDialog = *ctx.host.openFilesDialog,
-                                                                      .previews = *ctx.host.previews});
+                                                                      .previews = *ctx.host.previews,
+                                                                      .filesGate = filesGate});
   registerDocumentsCommands(ctx.commands, useCases);
   emptyAllViewerCopies(ctx.database.appDataDir());
 

@@ -92,7 +92,7 @@ TEST(ManifestTest, WritesKeysInOrderAndReadsOnlyTheVersionsStrictly) {
 }
 
 TEST(SnapshotFingerprintTest, SkipsOnlyWhenTheStoredOneIsCompleteAndEqual) {
-  const SnapshotFingerprint now{3, 10, 4, 1700000000};
+  const SnapshotFingerprint now{3, 10, 4, 1700000000, 7};
   struct Case {
     const char* name;
     std::optional<SnapshotFingerprint> stored;
@@ -102,8 +102,11 @@ TEST(SnapshotFingerprintTest, SkipsOnlyWhenTheStoredOneIsCompleteAndEqual) {
   const std::vector<Case> cases = {
       {"no stored backup", std::nullopt, now, false},
       {"same state", now, now, true},
-      {"both without activity", SnapshotFingerprint{0, 0, 0, std::nullopt}, SnapshotFingerprint{0, 0, 0, std::nullopt},
-       true},
+      {"both without activity", SnapshotFingerprint{0, 0, 0, std::nullopt, 0},
+       SnapshotFingerprint{0, 0, 0, std::nullopt, 0}, true},
+      {"only a protocol or document edited", now, SnapshotFingerprint{3, 10, 4, 1700000000, 8}, false},
+      {"row from before the change counter", SnapshotFingerprint{3, 10, 4, 1700000000, std::nullopt},
+       SnapshotFingerprint{3, 10, 4, 1700000000, std::nullopt}, false},
       {"a record edited, counts unchanged", now, SnapshotFingerprint{3, 10, 4, 1700000060}, false},
       {"activity appeared", SnapshotFingerprint{3, 10, 4, std::nullopt}, now, false},
       {"a session added", now, SnapshotFingerprint{3, 11, 4, 1700000000}, false},

@@ -121,7 +121,7 @@ TEST_F(BackupServiceTest, AnAutoBackupIsSkippedWhenNothingChangedAndRestoresInPl
   addProfile("p2", "Neu");
   ASSERT_TRUE(service.restoreAutoBackup(*(*first)->id)) << "restore";
   EXPECT_EQ(profiles(), (std::vector<std::string>{"p1:Alt"}));
-  EXPECT_EQ(catalogue().size(), 2u) << "both auto backups still listed, none twice";
+  EXPECT_EQ(catalogue().size(), 3u) << "both auto backups and the one before the restore listed, none twice";
   EXPECT_EQ(caravell::testing::readBytes(files() / "befund.pdf"), "document") << "documents stay";
   EXPECT_EQ(rootNames(), (std::vector<std::string>{"backups", "data"})) << "no workspace left";
   EXPECT_TRUE(db().isDbInitialized());
@@ -156,12 +156,40 @@ TEST_F(BackupServiceTest, AFullBackupWithPasswordRestoresDataAndDocuments) {
   EXPECT_EQ((*preview->manifest)["numberOfProfiles"], 1);
   EXPECT_EQ((*preview->manifest)["fileCount"], 1);
 
-  ASSERT_TRUE(service.restoreFullBackup(*full->id, crypto::SecretString("geheim")));
+  std::optional<Backup> safety;
+  ASSERT_TRUE(service.restoreFullBackup(*full->id, crypto::SecretString("geheim"), &safety));
   EXPECT_EQ(profiles(), (std::vector<std::string>{"p1:Alt"}));
   EXPECT_EQ(caravell::testing::readBytes(files() / "befund.pdf"), "old document");
   EXPECT_FALSE(fs::exists(files() / "neu.pdf"));
-  EXPECT_EQ(catalogue(), (std::vector<std::string>{"full:praxis.cvbackup"}));
+  ASSERT_TRUE(safety) << "the live data was saved before it was replaced";
+  EXPECT_EQ(catalogue(), (std::vector<std::string>{"auto:" + safety->encryptedFileName, "full:praxis.cvbackup"}));
   EXPECT_EQ(rootNames(), (std::vector<std::string>{"backups", "data"}));
+
+  // A mistaken restore is undone by the backup taken before it.
+  std::int64_t safetyId = 0;
+  const auto listed = service.list();
+  ASSERT_TRUE(listed);
+  for (const auto& b : *listed) {
+    if (b.encryptedFileName == safety->encryptedFileName) safetyId = *b.id;
+  }
+  auto undone = service.restoreAutoBackup(safetyId);
+  ASSERT_TRUE(undone) << undone.error().message;
+  EXPECT_EQ(profiles(), (std::vector<std::string>{"p1:Geaendert"}));
+}
+
+// A restore leaves the change counter past every state recorded before it, so the
+// next edit is never mistaken for the state of an older backup.
+TEST_F(BackupServiceTest, AfterARestoreTheNextEditIsNeverMistakenForAnOlderState) {
+  addProfile("p1", "Alt");
+  auto old = service.createAutoBackup(true);
+  ASSERT_TRUE(old && old->has_value());
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(db().execute("UPDATE profiles SET last_name = 'x' || ? WHERE id = 'p1'", {i}));
+  std::optional<Backup> safety;
+  ASSERT_TRUE(service.restoreAutoBackup(*(*old)->id, &safety));
+  ASSERT_TRUE(safety);
+  auto counter = db().select("SELECT value FROM data_change_counter");
+  ASSERT_TRUE(counter && !counter->empty());
+  EXPECT_GT(*counter->front().integer("value"), *safety->snapshot.changeCount);
 }
 
 TEST_F(BackupServiceTest, EveryRefusalLeavesTheUsersFolderAsItWas) {

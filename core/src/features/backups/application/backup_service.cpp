@@ -1,13 +1,16 @@
 #include "features/backups/application/backup_service.hpp"
 
+#include <condition_variable>
 #include <fstream>
 #include <set>
 
 #include "common/logger.hpp"
 #include "common/text.hpp"
+#include "crypto/envelope.hpp"
 #include "crypto/random.hpp"
 #include "db/file_modes.hpp"
 #include "db/migrations.hpp"
+#include "db/snapshot_copy.hpp"
 #include "features/backups/data/envelope_files.hpp"
 #include "features/backups/data/payload_tree.hpp"
 #include "features/backups/data/zip_archive.hpp"
@@ -89,6 +92,34 @@ Result<> linkPayloadTree(const fs::path& from, const fs::path& to) {
   return {};
 }
 
+constexpr std::string_view kAdoptionNoteSuffix = ".adopt";
+
+nlohmann::json optionalJson(const std::optional<std::int64_t>& value) {
+  return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+std::optional<std::int64_t> optionalFrom(const nlohmann::json& value) {
+  return value.is_number_integer() ? std::optional(value.get<std::int64_t>()) : std::nullopt;
+}
+
+// The row a late auto backup could not write, kept beside its file until the next login.
+std::string adoptionNote(const Backup& b) {
+  return nlohmann::json{{"createdAt", b.createdAt},
+                        {"fileName", b.encryptedFileName},
+                        {"sha256", b.encryptedSha256},
+                        {"sizeBytes", b.encryptedSizeBytes},
+                        {"profileCount", optionalJson(b.snapshot.profileCount)},
+                        {"sessionCount", optionalJson(b.snapshot.sessionCount)},
+                        {"accElementCount", optionalJson(b.snapshot.accElementCount)},
+                        {"lastActivityAt", optionalJson(b.snapshot.lastActivityAt)},
+                        {"changeCount", optionalJson(b.snapshot.changeCount)}}
+      .dump();
+}
+
+std::unique_lock<std::shared_mutex> shut(const std::shared_ptr<FileStoreGate>& gate) {
+  if (!gate) return {};
+  return gate->freeze();
+}
+
 Result<std::string> readText(const fs::path& file) {
   auto bytes = readWholeFile(file);
   if (!bytes) return err(backupFailure("Backup manifest (metadata.json) not found"));
@@ -104,6 +135,18 @@ struct BackupService::Operation {
   std::uint64_t generation = 0;
   fs::path userRoot, dataDir, backupsDir;
 };
+
+struct BackupService::LateRun {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  bool created = false;
+  LateBackupEnd end = LateBackupEnd::None;
+  std::stop_source halt;  // the bound: stops the snapshot
+  std::jthread thread;    // last: joined before the rest goes
+};
+
+BackupService::~BackupService() { stopLateWork(); }
 
 BackupService::BackupService(BackupServiceDeps deps) : d_(std::move(deps)), repository_(d_.database) {
   if (!d_.freeSpace) {
@@ -184,9 +227,28 @@ Result<std::optional<Backup>> BackupService::createAutoBackup(bool force) {
   std::lock_guard lane(lane_);
   auto op = begin();
   if (!op) return err(op.error());
-  const SnapshotFingerprint fingerprint = repository_.currentFingerprint(op->user.id);
-  if (!force) {
-    std::optional<SnapshotFingerprint> newest;
+  return createAutoBackupLocked(*op, force, [] { return false; });
+}
+
+Result<std::optional<Backup>> BackupService::createAutoBackupLocked(const Operation& op, bool force,
+                                                                    const std::function<bool()>& interrupted,
+                                                                    LateBackupEnd* end) {
+  auto ended = [&](LateBackupEnd how) {
+    if (end) *end = how;
+  };
+  ended(LateBackupEnd::Failed);
+  SnapshotFingerprint fingerprint;
+  std::optional<SnapshotFingerprint> newest;
+  {
+    // Reads go to this login's database only: a logout cannot close it (nor the
+    // next login open its own) while the lane is held.
+    auto lane = d_.database.database().holdLane();
+    if (interrupted() || !d_.session.isCurrent(op.generation) || !d_.database.isDbInitialized() ||
+        d_.database.currentUsername() != op.databaseUser) {
+      ended(LateBackupEnd::Interrupted);
+      return err(backupFailure("The automatic backup was stopped before it began", db::kSnapshotInterruptedCode));
+    }
+    fingerprint = repository_.currentFingerprint(op.user.id);
     if (auto all = repository_.list()) {
       for (const auto& b : *all) {
         if (b.backupType == kBackupTypeAuto) {
@@ -195,26 +257,40 @@ Result<std::optional<Backup>> BackupService::createAutoBackup(bool force) {
         }
       }
     }
-    if (shouldSkipAutoBackup(newest, fingerprint)) {
-      log().info("Skipping auto backup \xE2\x80\x94 no user-data changes since the latest snapshot.");
-      return std::optional<Backup>{};
-    }
   }
-  const fs::path folder = op->backupsDir / AppDirectoryConstants::BACKUPS_AUTO;
+  if (!force && shouldSkipAutoBackup(newest, fingerprint)) {
+    log().info("Skipping auto backup \xE2\x80\x94 no user-data changes since the latest snapshot.");
+    ended(LateBackupEnd::Skipped);
+    return std::optional<Backup>{};
+  }
+  const fs::path folder = op.backupsDir / AppDirectoryConstants::BACKUPS_AUTO;
   if (auto made = ensureFolder(folder); !made) return err(made.error());
   const TimePoint now = d_.clock.now();
   const std::string name = autoBackupFileName(now, d_.timeZone, randomHex(3));
   const fs::path sealed = folder / name;
-  const fs::path plain = op->backupsDir / (std::string(kWorkspacePrefix) + "snapshot-" + randomHex(4) + ".db");
+  const fs::path plain = op.backupsDir / (std::string(kWorkspacePrefix) + "snapshot-" + randomHex(4) + ".db");
 
+  // The copy runs on a connection of its own to this login's file: nothing else waits for it.
   report(1, 3, "backups.progress.exporting_db_snapshot");
-  auto snapshot = repository_.snapshotInto(plain);
+  bool announced = false;
+  auto snapshot = db::snapshotCopy(op.dataDir / AppDirectoryConstants::DB_FILENAME, op.key.view(), plain, [&] {
+    if (!announced) {
+      announced = true;
+      if (d_.killPoint) d_.killPoint(kAutoSnapshotRunning);
+    }
+    return interrupted();
+  });
   if (!snapshot) {
     removeQuietly(plain);
-    return err(snapshot.error());
+    if (snapshot.error().code == db::kSnapshotInterruptedCode) {
+      ended(LateBackupEnd::Interrupted);
+      return err(snapshot.error());
+    }
+    return err(backupFailure("VACUUM INTO failed: " + snapshot.error().message));
   }
+  if (d_.killPoint) d_.killPoint(kAutoSnapshotWritten);
   report(2, 3, "backups.progress.encrypting_backup");
-  auto written = encryptFileToEnvelope(op->key, plain, sealed);
+  auto written = encryptFileToEnvelope(op.key, plain, sealed);
   removeQuietly(plain);
   if (!written) return err(written.error());
 
@@ -227,16 +303,175 @@ Result<std::optional<Backup>> BackupService::createAutoBackup(bool force) {
   backup.encryptedSha256 = written->sha256Hex;
   backup.encryptedSizeBytes = static_cast<std::int64_t>(written->size);
   backup.snapshot = fingerprint;
-  // A backup that outlived its login never writes into the next one's catalogue.
-  if (!d_.session.isCurrent(op->generation)) return std::optional<Backup>{};
-  auto id = repository_.insert(backup);
-  if (!id) {
+  auto recorded = recordOrLeaveForAdoption(op, backup);
+  if (!recorded) {
     removeQuietly(sealed);
-    return err(backupFailure("Failed to save backup metadata: " + id.error().message));
+    return err(backupFailure("Failed to save backup metadata: " + recorded.error().message));
   }
-  backup.id = *id;
+  if (!*recorded) {
+    ended(LateBackupEnd::LeftForAdoption);
+    return std::optional<Backup>{};
+  }
   pruneAutoBackups();
+  ended(LateBackupEnd::Created);
   return std::optional<Backup>(backup);
+}
+
+Result<bool> BackupService::recordOrLeaveForAdoption(const Operation& op, Backup& backup) {
+  {
+    // Holding the database's lane: a logout may end the session meanwhile, but it
+    // cannot close this database (or let the next login open its own) until the row is in.
+    auto lane = d_.database.database().holdLane();
+    if (d_.session.isCurrent(op.generation) && d_.database.isDbInitialized() &&
+        d_.database.currentUsername() == op.databaseUser) {
+      auto id = repository_.insert(backup);
+      if (!id) return err(id.error());
+      backup.id = *id;
+      return true;
+    }
+  }
+  const fs::path note = fs::path(backup.path).string() + std::string(kAdoptionNoteSuffix);
+  if (auto saved = writeFileAtomically(note, crypto::asBytes(adoptionNote(backup))); !saved) {
+    return err(backupFailure("Cannot leave the backup for the next login: " + saved.error()));
+  }
+  log().info("an automatic backup finished after its login ended; the next login adopts it");
+  return false;
+}
+
+void BackupService::adoptLateBackups() {
+  auto op = begin();
+  if (!op) return;
+  std::lock_guard lane(lane_);
+  const fs::path folder = op->backupsDir / AppDirectoryConstants::BACKUPS_AUTO;
+  std::vector<fs::path> notes;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().ends_with(kAdoptionNoteSuffix)) notes.push_back(it->path());
+  }
+  if (notes.empty()) return;
+  std::set<std::string> known;
+  if (auto all = repository_.list()) {
+    for (const auto& b : *all) known.insert(backupIdentityKey(b));
+  }
+  for (const auto& note : notes) {
+    const std::string noteName = note.filename().string();
+    const fs::path file = folder / noteName.substr(0, noteName.size() - kAdoptionNoteSuffix.size());
+    auto text = readWholeFile(note);
+    const auto json = text ? nlohmann::json::parse(crypto::asText(*text), nullptr, false) : nlohmann::json();
+    Backup b;
+    if (json.is_object() && json.value("fileName", std::string()) == file.filename().string()) {
+      b.backupType = kBackupTypeAuto;
+      b.createdAt = json.value("createdAt", std::int64_t{0});
+      b.path = file.string();
+      b.encryptedFileName = file.filename().string();
+      b.encryptedSha256 = json.value("sha256", std::string());
+      b.encryptedSizeBytes = json.value("sizeBytes", std::int64_t{0});
+      b.snapshot.profileCount = optionalFrom(json["profileCount"]);
+      b.snapshot.sessionCount = optionalFrom(json["sessionCount"]);
+      b.snapshot.accElementCount = optionalFrom(json["accElementCount"]);
+      b.snapshot.lastActivityAt = optionalFrom(json["lastActivityAt"]);
+      b.snapshot.changeCount = optionalFrom(json["changeCount"]);
+    }
+    // Only a file that is still exactly what was written joins the catalogue.
+    auto hash = sha256OfFile(file);
+    const bool intact = !b.backupType.empty() && hash && *hash == b.encryptedSha256;
+    if (intact && !known.contains(backupIdentityKey(b))) {
+      if (auto id = repository_.insert(b); !id) {
+        log().warn("could not adopt a late automatic backup: " + id.error().message);
+        continue;  // the note stays for the next login
+      }
+      known.insert(backupIdentityKey(b));
+    }
+    removeQuietly(note);
+  }
+  pruneAutoBackups();
+}
+
+void BackupService::markDestructiveDataChange() { destructiveChange_ = true; }
+
+bool BackupService::consumeDestructiveDataChange() { return destructiveChange_.exchange(false); }
+
+BoundedBackupOutcome BackupService::runBoundedAutoBackup(std::string_view context, std::chrono::milliseconds bound,
+                                                         std::stop_token stop) {
+  const std::string name(context);
+  const bool force = consumeDestructiveDataChange();
+  // Key, paths and login are taken now, on the caller's thread, while they are surely this login's.
+  auto op = begin();
+  if (!op) {
+    log().warn("pre-" + name + " auto backup failed; continuing.", op.error().message);
+    return {.finishedInTime = true, .created = false};
+  }
+  auto run = std::make_shared<LateRun>();
+  // A stop from outside (the window's own limit) counts as the bound: it reaches the
+  // snapshot at once. Registered before the work starts, so no stop is missed.
+  std::stop_callback onStop(stop, [run = run.get()] {
+    run->halt.request_stop();
+    std::lock_guard lock(run->mutex);
+    run->changed.notify_all();
+  });
+  // The thread holds no share of its run: whoever drops the last one joins it first.
+  run->thread = std::jthread([this, run = run.get(), force, name, op = std::move(*op)] {
+    const std::stop_token halt = run->halt.get_token();
+    LateBackupEnd end = LateBackupEnd::Interrupted;
+    bool created = false;
+    try {
+      // Another backup operation may hold the lane; stop waiting once the bound has passed.
+      std::unique_lock lane(lane_, std::defer_lock);
+      while (!halt.stop_requested() && !lane.try_lock_for(std::chrono::milliseconds(50))) {
+      }
+      if (lane.owns_lock()) {
+        auto made = createAutoBackupLocked(op, force, [&halt] { return halt.stop_requested(); }, &end);
+        created = made && made->has_value();
+        if (!made && end != LateBackupEnd::Interrupted) {
+          log().warn("pre-" + name + " auto backup failed; continuing.", made.error().message);
+        }
+      }
+    } catch (const std::exception& e) {
+      end = LateBackupEnd::Failed;
+      log().error("pre-" + name + " auto backup threw", e);
+    }
+    std::lock_guard lock(run->mutex);
+    run->done = true;
+    run->created = created;
+    run->end = end;
+    run->changed.notify_all();
+  });
+  std::unique_lock lock(run->mutex);
+  run->changed.wait_for(lock, bound, [&] { return run->done || stop.stop_requested(); });
+  // Stopped from outside counts as the bound even when the work ended just then (interrupted).
+  if (run->done && !stop.stop_requested()) return {.finishedInTime = true, .created = run->created};
+  lock.unlock();
+  run->halt.request_stop();
+  log().warn("pre-" + name + " auto backup timed out; continuing.");
+  std::lock_guard late(lateMutex_);
+  std::erase_if(late_, [](const std::shared_ptr<LateRun>& r) {
+    std::lock_guard l(r->mutex);
+    return r->done;
+  });
+  late_.push_back(run);
+  return {.finishedInTime = false, .created = false};
+}
+
+LateBackupEnd BackupService::waitForLateWork() {
+  std::vector<std::shared_ptr<LateRun>> runs;
+  {
+    std::lock_guard late(lateMutex_);
+    runs.swap(late_);
+  }
+  LateBackupEnd end = LateBackupEnd::None;
+  for (auto& run : runs) {
+    if (run->thread.joinable()) run->thread.join();
+    end = run->end;
+  }
+  return end;
+}
+
+void BackupService::stopLateWork() {
+  {
+    std::lock_guard late(lateMutex_);
+    for (auto& run : late_) run->halt.request_stop();
+  }
+  waitForLateWork();
 }
 
 void BackupService::pruneAutoBackups() {
@@ -276,11 +511,16 @@ Result<Backup> BackupService::createFullBackup(const fs::path& destinationFile,
   const fs::path payload = bundle / "payload";
   const fs::path payloadData = payload / AppDirectoryConstants::DATA;
   if (auto made = ensureFolder(payloadData); !made) return err(made.error());
-  report(3, 10, "backups.progress.copying_user_data");
-  if (auto copied = copyPayloadTree(op->dataDir, payloadData); !copied) return err(copied.error());
-  report(4, 10, "backups.progress.exporting_db_snapshot");
-  if (auto snap = repository_.snapshotInto(payloadData / AppDirectoryConstants::DB_FILENAME); !snap) {
-    return err(snap.error());
+  {
+    // The documents and the snapshot of one moment: uploads and deletes wait until both are read.
+    const auto documentsStill = shut(d_.filesGate);
+    report(3, 10, "backups.progress.copying_user_data");
+    if (auto copied = copyPayloadTree(op->dataDir, payloadData); !copied) return err(copied.error());
+    report(4, 10, "backups.progress.exporting_db_snapshot");
+    if (auto snap = repository_.snapshotInto(payloadData / AppDirectoryConstants::DB_FILENAME); !snap) {
+      return err(snap.error());
+    }
+    if (d_.killPoint) d_.killPoint(kFullDocumentsRead);
   }
 
   report(5, 10, "backups.progress.generating_manifest");
@@ -379,9 +619,18 @@ Result<> BackupService::checkSnapshot(const Operation& op, const fs::path& snaps
 }
 
 Result<> BackupService::replaceData(const Operation& op, const fs::path& snapshot,
-                                    const std::function<Result<>(const fs::path&)>& fill) {
+                                    const std::function<Result<>(const fs::path&)>& fill,
+                                    std::optional<Backup>* safetyBackup) {
+  // Everything that could refuse has passed: what the live data holds now is saved first.
+  auto safety = createAutoBackupLocked(op, true, [] { return false; });
+  if (!safety) {
+    return err(backupFailure("The backup of the current data before the restore failed: " + safety.error().message));
+  }
+  if (safetyBackup) *safetyBackup = *safety;
   auto rows = repository_.list();
   if (!rows) return err(rows.error());
+  const std::int64_t replacedChangeCount = repository_.changeCount().value_or(0);
+  const auto documentsStill = shut(d_.filesGate);
   RestoreSwap swap(op.userRoot, d_.killPoint);
   auto staging = swap.prepareStaging();
   if (!staging) return err(staging.error());
@@ -413,7 +662,8 @@ Result<> BackupService::replaceData(const Operation& op, const fs::path& snapsho
     for (const auto& b : *rows) {
       if (keys.insert(backupIdentityKey(b)).second) (void)repository_.insert(b);
     }
-    return {};
+    // The restored data is a new state even where it counts like an older one.
+    return repository_.moveChangeCountPast(replacedChangeCount);
   };
   if (auto finished = finish(); !finished) {
     d_.database.closeDatabase({.preserveSession = true});
@@ -430,7 +680,7 @@ Result<> BackupService::replaceData(const Operation& op, const fs::path& snapsho
   return {};
 }
 
-Result<> BackupService::restoreAutoBackup(std::int64_t id) {
+Result<> BackupService::restoreAutoBackup(std::int64_t id, std::optional<Backup>* safetyBackup) {
   std::lock_guard lane(lane_);
   auto op = begin();
   if (!op) return err(op.error());
@@ -447,34 +697,81 @@ Result<> BackupService::restoreAutoBackup(std::int64_t id) {
   auto hash = sha256OfFile(file);
   if (!hash) return err(hash.error());
   if (*hash != backup->encryptedSha256) return err(makeFailure(FailureKind::BackupIntegrity));
-  if (auto space = checkFreeSpace(*op, fs::file_size(file, ec)); !space) return space;
+  const bool encrypted = endsWithLower(backup->path, ".enc") || endsWithLower(backup->path, ".cvbackup");
+  return restoreFromAutoFile(*op, file, encrypted, safetyBackup);
+}
 
-  auto workspace = makeWorkspace(*op);
+Result<> BackupService::restoreExternalAutoBackup(const fs::path& file, std::optional<Backup>* safetyBackup) {
+  std::lock_guard lane(lane_);
+  auto op = begin();
+  if (!op) return err(op.error());
+  report(1, 6, "backups.progress.loading_metadata");
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return err(makeFailure(FailureKind::BackupFileNotFound));
+  // No stored hash for a file from outside: the envelope's tag is the integrity check.
+  report(2, 6, "backups.progress.verifying_integrity");
+  return restoreFromAutoFile(*op, file, true, safetyBackup);
+}
+
+Result<> BackupService::restoreFromAutoFile(const Operation& op, const fs::path& file, bool encrypted,
+                                            std::optional<Backup>* safetyBackup) {
+  std::error_code ec;
+  if (auto space = checkFreeSpace(op, fs::file_size(file, ec)); !space) return space;
+  auto workspace = makeWorkspace(op);
   if (!workspace) return err(workspace.error());
   struct Cleanup {
     fs::path path;
     ~Cleanup() { removeQuietly(path); }
   } cleanup{*workspace};
   const fs::path snapshot = *workspace / "auto_restore.db";
-  if (endsWithLower(backup->path, ".enc") || endsWithLower(backup->path, ".cvbackup")) {
+  if (encrypted) {
     report(3, 6, "backups.progress.decrypting_backup");
-    if (auto opened = decryptEnvelopeToFile(op->key, file, snapshot); !opened) return opened;
+    if (auto opened = decryptEnvelopeToFile(op.key, file, snapshot); !opened) return opened;
   } else {
     report(3, 6, "backups.progress.using_plain_auto_backup");
     fs::copy_file(file, snapshot, ec);
     if (ec) return err(backupFailure("Cannot read the backup: " + ec.message()));
   }
-  if (auto checked = checkSnapshot(*op, snapshot); !checked) return checked;
+  if (auto checked = checkSnapshot(op, snapshot); !checked) return checked;
   report(4, 6, "backups.progress.preparing_db_replacement");
   report(5, 6, "backups.progress.restoring_db_snapshot");
-  const fs::path liveData = op->dataDir;
-  auto replaced = replaceData(*op, snapshot, [&](const fs::path& staging) { return linkPayloadTree(liveData, staging); });
+  const fs::path liveData = op.dataDir;
+  auto replaced = replaceData(
+      op, snapshot, [&](const fs::path& staging) { return linkPayloadTree(liveData, staging); }, safetyBackup);
   if (!replaced) return replaced;
   report(6, 6, "backups.progress.finalizing");
   return {};
 }
 
-Result<> BackupService::restoreFullBackup(std::int64_t id, const std::optional<crypto::SecretString>& password) {
+Result<PickedBackupFile> BackupService::inspectPickedFile(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return err(makeFailure(FailureKind::BackupFileNotFound));
+  PickedBackupFile picked{
+      .path = file, .backupType = {}, .fileName = file.filename().string(), .sizeBytes = fs::file_size(file, ec)};
+  std::array<std::uint8_t, crypto::kEnvelopeHeaderSize> head{};
+  std::ifstream in(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+  switch (crypto::sniffLeadingFormat(crypto::ByteView(head.data(), got))) {
+    case crypto::LeadingFormat::Zip:
+      return err(backupFailure(picked.fileName + " is a plain ZIP archive, not a backup", kBackupPlainZip));
+    case crypto::LeadingFormat::SqliteDatabase:
+      return err(backupFailure(picked.fileName + " is a plain database file, not a backup", kBackupPlainDatabase));
+    case crypto::LeadingFormat::Unknown:
+      break;
+  }
+  if (endsWithLower(picked.fileName, std::string(kFullBackupExtension))) {
+    picked.backupType = std::string(kBackupTypeFull);
+  } else if (endsWithLower(picked.fileName, ".enc")) {
+    picked.backupType = std::string(kBackupTypeAuto);
+  } else {
+    return err(backupFailure(picked.fileName + " is not a backup file (.cvbackup or .enc)", kBackupUnsupportedFile));
+  }
+  return picked;
+}
+
+Result<> BackupService::restoreFullBackup(std::int64_t id, const std::optional<crypto::SecretString>& password,
+                                         std::optional<Backup>* safetyBackup) {
   std::lock_guard lane(lane_);
   auto op = begin();
   if (!op) return err(op.error());
@@ -494,21 +791,23 @@ Result<> BackupService::restoreFullBackup(std::int64_t id, const std::optional<c
   auto hash = sha256OfFile(file);
   if (!hash) return err(hash.error());
   if (*hash != backup->encryptedSha256) return err(makeFailure(FailureKind::BackupIntegrity));
-  return restoreFromFullFile(*op, file, password);
+  return restoreFromFullFile(*op, file, password, safetyBackup);
 }
 
 Result<> BackupService::restoreExternalFullBackup(const fs::path& file,
-                                                  const std::optional<crypto::SecretString>& password) {
+                                                  const std::optional<crypto::SecretString>& password,
+                                                  std::optional<Backup>* safetyBackup) {
   std::lock_guard lane(lane_);
   auto op = begin();
   if (!op) return err(op.error());
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return err(makeFailure(FailureKind::BackupFileNotFound));
-  return restoreFromFullFile(*op, file, password);
+  return restoreFromFullFile(*op, file, password, safetyBackup);
 }
 
 Result<> BackupService::restoreFromFullFile(const Operation& op, const fs::path& file,
-                                            const std::optional<crypto::SecretString>& password) {
+                                            const std::optional<crypto::SecretString>& password,
+                                            std::optional<Backup>* safetyBackup) {
   std::error_code ec;
   // The decrypted archive and its extraction sit beside the live data until the swap.
   if (auto space = checkFreeSpace(op, 2 * fs::file_size(file, ec)); !space) return space;
@@ -562,7 +861,8 @@ Result<> BackupService::restoreFromFullFile(const Operation& op, const fs::path&
 
   report(8, 12, "backups.progress.restoring_db");
   report(9, 12, "backups.progress.restoring_files");
-  auto replaced = replaceData(op, snapshot, [&](const fs::path& staging) { return movePayloadTree(payloadData, staging); });
+  auto replaced = replaceData(
+      op, snapshot, [&](const fs::path& staging) { return movePayloadTree(payloadData, staging); }, safetyBackup);
   if (!replaced) return replaced;
   report(10, 12, "backups.progress.restoring_metadata");
   report(11, 12, "backups.progress.cleanup_temp");

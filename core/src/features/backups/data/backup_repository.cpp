@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kColumns =
     "id, backup_type, created_at, framework_version, schema_version, requires_user_password, path, "
     "encrypted_file_name, encrypted_sha256, encrypted_size_bytes, status, snapshot_profile_count, "
-    "snapshot_session_count, snapshot_acc_element_count, snapshot_last_activity_at";
+    "snapshot_session_count, snapshot_acc_element_count, snapshot_last_activity_at, snapshot_change_count";
 
 db::Value optionalValue(const std::optional<std::int64_t>& value) {
   return value ? db::Value(*value) : db::Value(nullptr);
@@ -31,6 +31,7 @@ Backup fromRow(const db::Row& row) {
   b.snapshot.sessionCount = row.integer("snapshot_session_count");
   b.snapshot.accElementCount = row.integer("snapshot_acc_element_count");
   b.snapshot.lastActivityAt = row.integer("snapshot_last_activity_at");
+  b.snapshot.changeCount = row.integer("snapshot_change_count");
   return b;
 }
 
@@ -40,12 +41,12 @@ Result<std::int64_t> BackupRepository::insert(const Backup& b) {
   auto inserted = database_.execute(
       "INSERT INTO user_backups (backup_type, created_at, framework_version, schema_version, "
       "requires_user_password, path, encrypted_file_name, encrypted_sha256, encrypted_size_bytes, status, "
-      "snapshot_profile_count, snapshot_session_count, snapshot_acc_element_count, snapshot_last_activity_at) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      "snapshot_profile_count, snapshot_session_count, snapshot_acc_element_count, snapshot_last_activity_at, "
+      "snapshot_change_count) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {b.backupType, b.createdAt, b.frameworkVersion, b.schemaVersion, b.requiresUserPassword, b.path,
        b.encryptedFileName, b.encryptedSha256, b.encryptedSizeBytes, b.status, optionalValue(b.snapshot.profileCount),
        optionalValue(b.snapshot.sessionCount), optionalValue(b.snapshot.accElementCount),
-       optionalValue(b.snapshot.lastActivityAt)});
+       optionalValue(b.snapshot.lastActivityAt), optionalValue(b.snapshot.changeCount)});
   if (!inserted) return err(inserted.error());
   auto id = database_.select("SELECT last_insert_rowid() AS id");
   if (!id || id->empty()) return err(id ? makeFailure(FailureKind::Database, "No backup id") : id.error());
@@ -90,7 +91,22 @@ SnapshotFingerprint BackupRepository::currentFingerprint(std::string_view userId
       " UNION ALL SELECT max(coalesce(updated_at, created_at)) FROM calendar_appointments"
       " UNION ALL SELECT max(coalesce(updated_at, created_at)) FROM user_notes)");
   if (latest && !latest->empty()) f.lastActivityAt = latest->front().integer("t");
+  f.changeCount = changeCount();
   return f;
+}
+
+std::optional<std::int64_t> BackupRepository::changeCount() {
+  auto counter = database_.select("SELECT value FROM data_change_counter WHERE id = 1");
+  if (!counter || counter->empty()) return std::nullopt;
+  return counter->front().integer("value");
+}
+
+Result<> BackupRepository::moveChangeCountPast(std::int64_t floor) {
+  auto moved = database_.execute("INSERT INTO data_change_counter (id, value) VALUES (1, ? + 1) "
+                                 "ON CONFLICT (id) DO UPDATE SET value = max(value, excluded.value - 1) + 1",
+                                 {floor});
+  if (!moved) return err(moved.error());
+  return {};
 }
 
 Result<> BackupRepository::snapshotInto(const std::filesystem::path& destination) {

@@ -96,6 +96,11 @@ Result<std::vector<FileMetadata>> DocumentUseCases::uploadFiles(const Owner& own
   return uploaded;
 }
 
+std::shared_lock<std::shared_mutex> DocumentUseCases::passGate() const {
+  if (!services_.filesGate) return {};
+  return services_.filesGate->change();
+}
+
 Result<FileMetadata> DocumentUseCases::uploadFile(const Owner& owner, const fs::path& path) {
   if (!isSafeOwnerId(owner.id)) return err(makeFailure(FailureKind::Validation, "Entity ID is required"));
   // Without the file key nothing is written: no client file reaches the disk in clear.
@@ -126,6 +131,7 @@ Result<FileMetadata> DocumentUseCases::uploadFile(const Owner& owner, const fs::
   file.createdAt = file.updatedAt = repository_.now();
 
   const fs::path target = *data / file.relativePath;
+  const auto gate = passGate();
   if (auto made = createPrivateDirectories(target.parent_path()); !made) {
     return err(makeFailure(FailureKind::FileStorage, "Failed to save file: " + made.error()));
   }
@@ -178,6 +184,7 @@ Result<void> DocumentUseCases::deleteFile(const std::string& id) {
   auto file = repository_.getById(id);
   if (!file) return err(file.error());
   if (!*file) return err(fileNotFound());
+  const auto gate = passGate();
   if (auto marked = repository_.softDelete(id); !marked) return err(marked.error());
   removeStoredFile(**file);
   auto removed = repository_.hardDelete(id);
@@ -193,6 +200,7 @@ Result<AfterOwnerDeleted> DocumentUseCases::deleteFilesForOwnerInside(const Owne
     if (auto marked = repository_.softDelete(file.id); !marked) return err(marked.error());
   }
   return AfterOwnerDeleted([this, owner, files = std::move(*files)] {
+    const auto gate = passGate();
     for (const auto& file : files) {
       removeStoredFile(file);
       if (auto removed = repository_.hardDelete(file.id); !removed) {
@@ -258,6 +266,7 @@ Result<SaveOutcome> DocumentUseCases::saveAs(const std::string& id) {
 Result<void> DocumentUseCases::sweepDeleted() {
   auto deleted = repository_.getDeleted();
   if (!deleted) return err(deleted.error());
+  const auto gate = passGate();
   for (const auto& file : *deleted) {
     removeStoredFile(file);
     if (auto removed = repository_.hardDelete(file.id); !removed) return removed;

@@ -6,6 +6,8 @@
 // viewer in the user's own folder outside data, and saving a copy elsewhere.
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/desktop.hpp"
 #include "platform/export_file.hpp"
 #include "runtime/event_bus.hpp"
+#include "runtime/file_store_gate.hpp"
 #include "runtime/preview_links.hpp"
 #include "security/encryption_service.hpp"
 
@@ -31,6 +34,8 @@ struct DocumentServices {
   SaveDialog& saveDialog;
   OpenFilesDialog& openFilesDialog;
   PreviewLinks& previews;
+  // Uploads and deletes pass it; a full backup shuts it while it reads the documents.
+  std::shared_ptr<FileStoreGate> filesGate = nullptr;
 };
 
 struct Owner {
@@ -89,6 +94,7 @@ class DocumentUseCases {
   std::optional<std::filesystem::path> dataDir() const;
   std::optional<std::filesystem::path> viewerCopiesDir() const;
   void removeStoredFile(const FileMetadata& file);
+  std::shared_lock<std::shared_mutex> passGate() const;
   void announce(FileEntityType type, const std::string& entityId);
 
   DocumentServices services_;
