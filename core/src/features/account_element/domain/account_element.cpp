@@ -59,8 +59,11 @@ std::string_view lineSourceName(LineSource value) { return nameOf(value, kSource
 std::optional<LineSource> parseLineSource(std::string_view text) { return parseName(text, kSources); }
 bool lineSourceTakesMultiplier(LineSource source) { return source == LineSource::Gop || source == LineSource::Gop2024; }
 
+// Refusals of the booking rules: shown to the user, never reported.
 Failure accountElementFailure(std::string message, std::string_view code) {
-  return makeFailure(FailureKind::AccountElement, std::move(message), std::string(code));
+  auto failure = makeFailure(FailureKind::AccountElement, std::move(message), std::string(code));
+  failure.expected = true;
+  return failure;
 }
 
 ServiceLineMoney lineMoney(const ServiceLine& line) {
