@@ -4,6 +4,7 @@
 #include "app/maintenance_mode.hpp"
 #include "common/logger.hpp"
 #include "db/database_client.hpp"
+#include "features/account_element/module.hpp"
 #include "features/auth/auth_module.hpp"
 #include "features/auth/module.hpp"
 #include "features/auth/reporting_user.hpp"
@@ -88,6 +89,7 @@ Core::Core(CoreOptions options) : options_(std::move(options)) {
   service_templates::install(ctx);
   profiles::install(ctx);
   sessions::install(ctx);
+  account_element::install(ctx);
   calendar::install(ctx);
   clinical::install(ctx);
   feature_toggles::install(ctx);
