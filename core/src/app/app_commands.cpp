@@ -67,6 +67,8 @@ void registerAppCommands(FeatureContext& ctx, std::function<void()> onFirstPageR
   // The page has saved what it was editing; the core's own work (the automatic backup) runs before the window goes.
   // A restore is never cut off by the page's close: the close waits for its end.
   table.add("window.close", [window, &beforeClose = ctx.beforeClose, maintenance = ctx.seams.find<Maintenance>()]() {
+    // Without a window nothing closes: no work runs for a close that is refused.
+    if (!window->state().desktop) return done(window->close());
     if (maintenance) maintenance->waitUntilOver();
     beforeClose.run(kBeforeCloseLimit);
     return done(window->close());
