@@ -3,6 +3,7 @@
 // filtered total) against the bare SQL reading the same rows, and billing three sessions
 // in one transaction against a bare insert transaction writing the same rows,
 // interleaved in one run, and prints "RESULT <name> <value> <unit>".
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -21,8 +22,16 @@ namespace {
 
 using caravell::bench::median;
 using caravell::bench::timed;
-constexpr int kElements = 60'000;
-constexpr int kLines = 150'000;
+// FINANCE_BENCH_SCALE (0 < scale <= 1) shrinks the practice for a quick look; the
+// default is the full ten years.
+double scale() {
+  const char* text = std::getenv("FINANCE_BENCH_SCALE");
+  if (!text) return 1.0;
+  const double value = std::strtod(text, nullptr);
+  return value > 0.0 && value <= 1.0 ? value : 1.0;
+}
+const int kElements = static_cast<int>(60'000 * scale());
+const int kLines = static_cast<int>(150'000 * scale());
 constexpr int kRuns = 9;
 constexpr const char* kUser = "bench-user";
 
