@@ -1,8 +1,10 @@
 // Finance of a ten-year practice: 60,000 bookings with 150,000 lines in a real SQLCipher
 // database. Times the finance list (search, status, sorted by amount, one page and the
-// filtered total) against the bare SQL reading the same rows, and billing three sessions
+// filtered total) against the bare SQL reading the same rows, this year's overview against
+// the bare SQL reading its elements and lines, and billing three sessions
 // in one transaction against a bare insert transaction writing the same rows,
 // interleaved in one run, and prints "RESULT <name> <value> <unit>".
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -11,6 +13,7 @@
 
 #include "bench_support.hpp"
 #include "features/account_element/application/account_element_use_cases.hpp"
+#include "features/account_element/application/finance_overview.hpp"
 #include "features/profiles/application/profile_use_cases.hpp"
 #include "features/sessions/application/session_use_cases.hpp"
 #include "platform/clock.hpp"
@@ -21,8 +24,16 @@ namespace {
 
 using caravell::bench::median;
 using caravell::bench::timed;
-constexpr int kElements = 60'000;
-constexpr int kLines = 150'000;
+// FINANCE_BENCH_SCALE (0 < scale <= 1) shrinks the practice for a quick look; the
+// default is the full ten years.
+double scale() {
+  const char* text = std::getenv("FINANCE_BENCH_SCALE");
+  if (!text) return 1.0;
+  const double value = std::strtod(text, nullptr);
+  return value > 0.0 && value <= 1.0 ? value : 1.0;
+}
+const int kElements = static_cast<int>(60'000 * scale());
+const int kLines = static_cast<int>(150'000 * scale());
 constexpr int kRuns = 9;
 constexpr const char* kUser = "bench-user";
 
@@ -128,6 +139,32 @@ int main() {
     listBare.push_back(timed(bareList));
   }
 
+  // This year's overview against the bare SQL reading the same elements (this and last
+  // year by date or payment day, and every overdue one) with their lines.
+  FinanceOverviewUseCase overview(std::shared_ptr<AccountElementUseCases>(&useCases, [](auto*) {}), database, clock,
+                                  nullptr);
+  const CivilDay today = zone.localDay(clock.now());
+  const std::int64_t yearStart = useCases.dayStart(CivilDay{today.year - 1, 1, 1});
+  const std::int64_t yearEnd = useCases.dayStart(CivilDay{today.year + 1, 1, 1});
+  const auto bareOverview = [&] {
+    auto rows = database.select(
+        "SELECT e.*, s.* FROM account_elements e JOIN account_element_services s ON s.account_element_id = e.id "
+        "WHERE e.billing_account_id = ? AND e.paid_status NOT IN ('cancelled', 'cancellation') AND "
+        "((e.created_at >= ? AND e.created_at < ?) OR (e.paid_at >= ? AND e.paid_at < ?) OR "
+        "e.paid_status = 'overdue')",
+        {*accountId, yearStart, yearEnd, yearStart, yearEnd});
+    if (!rows || rows->empty()) fail("bare overview");
+  };
+  std::vector<double> overviewCore;
+  std::vector<double> overviewBare;
+  for (int run = 0; run < kRuns; ++run) {
+    overviewCore.push_back(timed([&] {
+      auto answer = overview.execute(kUser, FinanceRange::Year);
+      if (!answer || answer->series.size() != 12) fail("overview");
+    }));
+    overviewBare.push_back(timed(bareOverview));
+  }
+
   // Billing three fresh sessions each run, against a bare transaction writing the element,
   // its parties, three lines and the three session marks.
   std::vector<double> billCore;
@@ -189,6 +226,9 @@ int main() {
   std::cout << "RESULT finance_list_ms " << median(listCore) << " ms\n";
   std::cout << "RESULT finance_list_bare_ms " << median(listBare) << " ms\n";
   std::cout << "RESULT finance_list_ratio " << median(listCore) / median(listBare) << " x\n";
+  std::cout << "RESULT finance_year_overview_ms " << median(overviewCore) << " ms\n";
+  std::cout << "RESULT finance_year_overview_bare_ms " << median(overviewBare) << " ms\n";
+  std::cout << "RESULT finance_year_overview_ratio " << median(overviewCore) / median(overviewBare) << " x\n";
   std::cout << "RESULT finance_bill_three_sessions_ms " << median(billCore) << " ms\n";
   std::cout << "RESULT finance_bill_bare_ms " << median(billBare) << " ms\n";
   std::cout << "RESULT finance_bill_ratio " << median(billCore) / median(billBare) << " x\n";

@@ -78,7 +78,8 @@ TEST(MigrationRegistry, HoldsTheMigrationsInOrder) {
                                 "0011_dedupe-session-coverage-providers", "0012_add-account-element-delivered-status",
                                 "0013_add-cash-register-invoices", "0014_add-user-full-name",
                                 "0015_add-appointment-online-session", "0016_add-profile-templates",
-                                "0017_add-session-link-indexes", "0018_add-data-change-counter"));
+                                "0017_add-session-link-indexes", "0018_add-data-change-counter",
+                                "0019_add-account-element-lookup-indexes"));
 }
 
 // The runner owns transactions and pragmas; a migration text that brought its
@@ -125,7 +126,7 @@ TEST_F(MigrationTest, AFreshDatabaseReceivesEveryMigrationInOrderWithoutASnapsho
   ASSERT_EQ(lines.size(), 2 * registryTags().size() + 1);
   EXPECT_EQ(lines.front(), "Applying migration: 0000_initial-schema");
   EXPECT_EQ(lines[1], "Applied migration: 0000_initial-schema");
-  EXPECT_EQ(lines.back(), "All migrations up to date (19 total)");
+  EXPECT_EQ(lines.back(), "All migrations up to date (20 total)");
 }
 
 TEST_F(MigrationTest, RunningAgainDoesNothing) {
@@ -134,7 +135,7 @@ TEST_F(MigrationTest, RunningAgainDoesNothing) {
 
   ASSERT_TRUE(runMigrations(client));
   EXPECT_EQ(history(), registryTags());
-  EXPECT_THAT(logLines(), ElementsAre("All migrations up to date (19 total)"));
+  EXPECT_THAT(logLines(), ElementsAre("All migrations up to date (20 total)"));
   EXPECT_FALSE(fs::exists(snapshot()));
 }
 
@@ -249,7 +250,7 @@ TEST_F(MigrationTest, TagsFromANewerBuildOnlyWarn) {
   ASSERT_TRUE(runMigrations(client));
   EXPECT_THAT(logLines(), ElementsAre("Database has 1 migration(s) unknown to this build \xE2\x80\x94 it was likely "
                                       "opened by a newer release channel: 9999_from-a-newer-build",
-                                      "All migrations up to date (19 total)"));
+                                      "All migrations up to date (20 total)"));
 }
 
 TEST_F(MigrationTest, WithoutAnOpenDatabaseNothingHappens) {

@@ -2,6 +2,8 @@
 
 #include "features/account_element/application/account_element_use_cases.hpp"
 #include "features/account_element/commands.hpp"
+#include "features/account_element/application/finance_overview.hpp"
+#include "features/account_element/overview_commands.hpp"
 #include "features/account_element/domain/account_element_seams.hpp"
 
 namespace caravell::account_element {
@@ -18,6 +20,9 @@ void install(FeatureContext& ctx) {
       .seams = seams,
   });
   registerAccountElementCommands(ctx.commands, useCases, ctx.events);
+  registerFinanceOverviewCommands(ctx.commands, std::make_shared<FinanceOverviewUseCase>(
+                                                    useCases, ctx.database, ctx.clock,
+                                                    ctx.seams.get<sessions::SessionFinance>()));
 }
 
 }  // namespace caravell::account_element
