@@ -38,42 +38,47 @@ test.describe('backups', () => {
       isActive: true,
     });
 
-    await openSettings(page, serve, 'Sicherungen', 'backups');
-    await createFullBackup(page, 'Linde 42');
-    const row = fullSection(page).getByRole('listitem').first();
-    await expect(row).toContainText('Passwortgeschützt');
-    await expect(row).toContainText('Vollständig · ');
+    // Later tests start from an account without clients.
+    try {
+      await openSettings(page, serve, 'Sicherungen', 'backups');
+      await createFullBackup(page, 'Linde 42');
+      const row = fullSection(page).getByRole('listitem').first();
+      await expect(row).toContainText('Passwortgeschützt');
+      await expect(row).toContainText('Vollständig · ');
 
-    // The client is renamed after the backup.
-    await invokeCore(request, serve, 'profiles.updateProfile', { id: client.id, lastName: 'Kranzmayr' });
+      // The client is renamed after the backup.
+      await invokeCore(request, serve, 'profiles.updateProfile', { id: client.id, lastName: 'Kranzmayr' });
 
-    // A wrong password is refused at its field; the right one shows what the backup holds.
-    await row.getByRole('button', { name: 'Wiederherstellen' }).click();
-    const ask = page.getByRole('dialog', { name: 'Diese Sicherung ist mit einem Passwort geschützt.' });
-    const field = ask.getByLabel('Passwort der Sicherung');
-    await expect(field).toBeFocused();
-    await field.fill('Linde 24');
-    await field.press('Enter');
-    await expect(ask.getByRole('alert')).toHaveText('Das Passwort ist nicht richtig. Bitte versuchen Sie es erneut.', { timeout: 60_000 });
-    await field.fill('Linde 42');
-    await field.press('Enter');
-    const confirm = page.getByRole('dialog', { name: 'Inhalt der Sicherung' });
-    await expect(confirm).toBeVisible({ timeout: 60_000 });
-    await expect(confirm.getByRole('term').filter({ hasText: 'Klient:innen' })).toBeVisible();
-    await expect(confirm.getByRole('definition').first()).not.toBeEmpty();
+      // A wrong password is refused at its field; the right one shows what the backup holds.
+      await row.getByRole('button', { name: 'Wiederherstellen' }).click();
+      const ask = page.getByRole('dialog', { name: 'Diese Sicherung ist mit einem Passwort geschützt.' });
+      const field = ask.getByLabel('Passwort der Sicherung');
+      await expect(field).toBeFocused();
+      await field.fill('Linde 24');
+      await field.press('Enter');
+      await expect(ask.getByRole('alert')).toHaveText('Das Passwort ist nicht richtig. Bitte versuchen Sie es erneut.', { timeout: 60_000 });
+      await field.fill('Linde 42');
+      await field.press('Enter');
+      const confirm = page.getByRole('dialog', { name: 'Inhalt der Sicherung' });
+      await expect(confirm).toBeVisible({ timeout: 60_000 });
+      await expect(confirm.getByRole('term').filter({ hasText: 'Klient:innen' })).toBeVisible();
+      await expect(confirm.getByRole('definition').first()).not.toBeEmpty();
 
-    await confirm.getByRole('button', { name: 'Wiederherstellen' }).click();
-    await expect(page).toHaveURL(`${serve.origin}/dashboard`, { timeout: 120_000 });
-    await expect(page.getByText('Sicherung wiederhergestellt.')).toBeVisible();
-    await expect(page.getByTestId('maintenance-overlay')).toBeHidden();
+      await confirm.getByRole('button', { name: 'Wiederherstellen' }).click();
+      await expect(page).toHaveURL(`${serve.origin}/dashboard`, { timeout: 120_000 });
+      await expect(page.getByText('Sicherung wiederhergestellt.')).toBeVisible();
+      await expect(page.getByTestId('maintenance-overlay')).toBeHidden();
 
-    // Still logged in, and the client has the old name again.
-    await expect(page.getByRole('navigation', { name: 'Hauptnavigation' })).toBeVisible();
-    const restored = await invokeCore<{ lastName: string } | null>(request, serve, 'profiles.getProfileByUuid', { id: client.id });
-    expect(restored?.lastName).toBe('Brunnhuber');
-    await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Klient:innen' }).click();
-    await page.getByRole('searchbox', { name: 'Klient:innen durchsuchen …' }).fill('Hedwig');
-    await expect(page.getByRole('listbox', { name: 'Klient:innen' }).getByRole('option', { name: /Hedwig Brunnhuber/ })).toBeVisible();
+      // Still logged in, and the client has the old name again.
+      await expect(page.getByRole('navigation', { name: 'Hauptnavigation' })).toBeVisible();
+      const restored = await invokeCore<{ lastName: string } | null>(request, serve, 'profiles.getProfileByUuid', { id: client.id });
+      expect(restored?.lastName).toBe('Brunnhuber');
+      await page.getByRole('navigation', { name: 'Hauptnavigation' }).getByRole('link', { name: 'Klient:innen' }).click();
+      await page.getByRole('searchbox', { name: 'Klient:innen durchsuchen …' }).fill('Hedwig');
+      await expect(page.getByRole('listbox', { name: 'Klient:innen' }).getByRole('option', { name: /Hedwig Brunnhuber/ })).toBeVisible();
+    } finally {
+      await invokeCore(request, serve, 'profiles.deleteProfile', { id: client.id }).catch(() => {});
+    }
   });
 
   test('a backup whose file was removed outside the app is highlighted, cannot be restored, and can be deleted', async ({ page, request, serve }) => {

@@ -41,7 +41,7 @@ const ADDRESSES: [string, string, string, boolean, string | null][] = [
   ['/transactions', '/transactions', 'Abrechnung', false, 'Abrechnung'],
   ['/finance?tab=expense', '/finance?tab=expense', 'Finanzen', false, 'Finanzen'],
   ['/settings', '/settings/personal', 'Persönliches', true, 'Einstellungen'],
-  ['/settings/backups', '/settings/backups', 'Sicherungen', false, 'Einstellungen'],
+  ['/settings/backups', '/settings/backups', 'Sicherungen', true, 'Einstellungen'],
   ['/settings/services', '/settings/services', 'Leistungen', true, 'Einstellungen'],
   ['/nowhere', '/dashboard', 'Übersicht', true, 'Übersicht'],
 ];

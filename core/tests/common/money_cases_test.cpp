@@ -33,7 +33,9 @@ Decimal decimal(const nlohmann::json& text) {
 std::string plain(Money money) { return money.toPlain(); }
 
 TEST(MoneyCases, LinesAreRoundedPerLineAndTotalsAreTheirSums) {
-  for (const auto& group : moneyCases()["lines"]) {
+  // The table outlives the loop: a range over a part of a temporary would dangle.
+  const auto cases = moneyCases();
+  for (const auto& group : cases["lines"]) {
     SCOPED_TRACE(group["name"].get<std::string>());
     std::vector<RatedLineMoney> lines;
     for (const auto& line : group["lines"]) {
@@ -58,7 +60,8 @@ TEST(MoneyCases, LinesAreRoundedPerLineAndTotalsAreTheirSums) {
 }
 
 TEST(MoneyCases, NetAndGrossConvertOnTenThousandths) {
-  for (const auto& c : moneyCases()["conversions"]) {
+  const auto cases = moneyCases();
+  for (const auto& c : cases["conversions"]) {
     SCOPED_TRACE(c.dump());
     const auto value = amount(c["value"]);
     const auto rate = decimal(c["taxRate"]);
