@@ -1,5 +1,6 @@
 import { useId, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { BackupDialogFooter } from './BackupDialogFooter';
 import { Dialog } from '../../shared/dialog/Dialog';
 
 interface BackupPasswordDialogProps {
@@ -26,16 +27,7 @@ export function BackupPasswordDialog({ submitLabel, error, busy, onSubmit, onCan
       onDismiss={busy ? undefined : onCancel}
       // Stays a dialog while busy: only dismissing waits.
       role="dialog"
-      footer={
-        <>
-          <button type="button" className="button" onClick={onCancel} disabled={busy}>
-            {t('backups.cancel')}
-          </button>
-          <button type="submit" form={`${fieldId}-form`} className="button button-primary" disabled={busy} aria-busy={busy || undefined}>
-            {submitLabel}
-          </button>
-        </>
-      }
+      footer={<BackupDialogFooter formId={`${fieldId}-form`} submitLabel={submitLabel} busy={busy} onCancel={onCancel} />}
     >
       <form
         id={`${fieldId}-form`}

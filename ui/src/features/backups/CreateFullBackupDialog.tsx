@@ -1,5 +1,6 @@
 import { useId, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { BackupDialogFooter } from './BackupDialogFooter';
 import { Dialog } from '../../shared/dialog/Dialog';
 
 interface CreateFullBackupDialogProps {
@@ -23,16 +24,7 @@ export function CreateFullBackupDialog({ busy, error, onCreate, onCancel }: Crea
       onDismiss={busy ? undefined : onCancel}
       // Stays a dialog while busy: only dismissing waits.
       role="dialog"
-      footer={
-        <>
-          <button type="button" className="button" onClick={onCancel} disabled={busy}>
-            {t('backups.cancel')}
-          </button>
-          <button type="submit" form={`${fieldId}-form`} className="button button-primary" disabled={busy} aria-busy={busy || undefined}>
-            {t('backups.create_full_backup')}
-          </button>
-        </>
-      }
+      footer={<BackupDialogFooter formId={`${fieldId}-form`} submitLabel={t('backups.create_full_backup')} busy={busy} onCancel={onCancel} />}
     >
       <form
         id={`${fieldId}-form`}
